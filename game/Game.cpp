@@ -1,0 +1,5 @@
+#include "game/Game.h"
+
+namespace tt {
+void RegisterGameScenes(Runtime&) {}
+}  // namespace tt
