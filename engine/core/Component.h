@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Calls.h"
+#include "engine/core/Object.h"
+
+namespace tt {
+
+class Runtime;
+class GameObject;
+class Transform;
+class Routine;
+class Coroutine;
+struct RoutineState;
+
+enum ComponentHook : std::uint32_t { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4 };
+
+// A piece of behaviour attached to a game object. Derive through Behaviour<Derived> and override the
+// public lifecycle operations you need; the runtime calls them inside a guard, so an exception ends
+// only that call.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    GameObject& gameObject() const;
+    Transform& transform() const;
+    Runtime& runtime() const;
+    bool attached() const { return owner_ != nullptr; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Lifecycle, called by the runtime.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationQuit() {}
+
+    // Routines owned by this component; all stop when its object is deactivated or destroyed.
+    Coroutine StartCoroutine(Routine routine, std::string name = {});
+    // Starts the routine listed under `name` in the class's call table.
+    Coroutine StartCoroutine(std::string_view name);
+    void StopCoroutine(std::string_view name);
+    void StopCoroutine(const Coroutine& routine);
+    void StopAllCoroutines();
+
+    // Delayed calls by name.
+    void Invoke(std::string name, float seconds);
+    void InvokeRepeating(std::string name, float delay, float interval);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view name);
+    bool IsInvoking(std::string_view name) const;
+
+    // Calls an operation of this component's call table. False, with a warning, when there is none.
+    bool CallByName(std::string_view name, const CallArg& arg = {});
+    bool HasCall(std::string_view name) const { return Calls().Find(name) != nullptr; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    virtual const CallTable& Calls() const;
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    virtual std::uint32_t Hooks() const { return 0; }
+    std::string TypeName() const;
+
+private:
+    friend class Runtime;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool onEnableCalled_ = false;
+    bool destroyPending_ = false;
+    std::vector<RoutineState*> routines_;
+};
+
+template <class T>
+concept HasDeclareCalls = requires(CallTable& t) { T::DeclareCalls(t); };
+
+// Gives a component class its copy operation, its call table and its per-frame hooks.
+template <class Derived, class Base = Component>
+class Behaviour : public Base {
+public:
+    using Base::Base;
+
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    const CallTable& Calls() const override {
+        static const CallTable table = [] {
+            CallTable t;
+            if constexpr (HasDeclareCalls<Derived>) Derived::DeclareCalls(t);
+            return t;
+        }();
+        return table;
+    }
+    std::uint32_t Hooks() const override {
+        std::uint32_t h = 0;
+        if constexpr (!std::is_same_v<decltype(&Derived::Update), void (Component::*)()>) h |= HookUpdate;
+        if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>) h |= HookFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>) h |= HookLateUpdate;
+        return h;
+    }
+};
+
+}  // namespace tt

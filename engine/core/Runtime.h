@@ -1,0 +1,299 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/RuntimeSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace tt {
+
+class PreferenceStore;
+
+struct RoutineState {
+    enum class Wait { None, Seconds, Realtime, NextFrame, EndOfFrame, PhysicsStep, Condition };
+    Runtime* runtime = nullptr;
+    Component* owner = nullptr;
+    std::string name;
+    Routine::Handle outer;                 // the started routine; owns nested ones through its frame
+    std::coroutine_handle<> resume;        // the innermost routine to continue
+    std::uint64_t serial = 0;              // 0 when the slot is free
+    std::uint32_t ticket = 0;              // changes with every wait, so stale queue entries are skipped
+    Wait wait = Wait::None;
+    const std::function<bool()>* condition = nullptr;
+    long queuedFrame = 0;
+    bool running = false;
+    bool stopRequested = false;
+    std::function<bool()> ownCondition;  // for waits that have no condition object of their own
+};
+
+// The runtime: objects and scenes, the frame loop, routines, delayed calls, time and randomness.
+// One instance is handed to whoever needs it.
+class Runtime {
+public:
+    explicit Runtime(std::uint64_t seed = 1);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // ---- Time and randomness
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    // Sets the time scale (0 freezes scaled time and physics).
+    void SetTimeScale(float scale);
+
+    // ---- The frame loop
+    // Runs one frame of `realDeltaSeconds` (the clock's measure of the frame, already clamped).
+    void Frame(float realDeltaSeconds);
+    static constexpr float kHeadlessFrame = 1.0f / 60.0f;
+    static constexpr float kMaxFrame = 0.1f;
+
+    // ---- Objects
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    template <class TTransform>
+    GameObject& CreateObjectWith(std::string name, Transform* parent = nullptr) {
+        return CreateObjectWithTransform(std::move(name), std::make_unique<TTransform>(), parent);
+    }
+    GameObject& CreateObjectWithTransform(std::string name, std::unique_ptr<Transform> transform, Transform* parent);
+    // A template object kept outside every scene: it never runs and is copied with Instantiate.
+    GameObject& CreateTemplate(std::string name);
+    template <class TTransform>
+    GameObject& CreateTemplateWith(std::string name) {
+        return CreateTemplateWithTransform(std::move(name), std::make_unique<TTransform>());
+    }
+    GameObject& CreateTemplateWithTransform(std::string name, std::unique_ptr<Transform> transform);
+
+    // Copies an object and its subtree with all components; handles into the subtree point to the
+    // copy's counterparts. The copy's creation callbacks run before this returns (if it is active).
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject& Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+    template <class T>
+    T& Instantiate(const T& component, Transform* parent = nullptr) {
+        GameObject& copy = Instantiate(component.gameObject(), parent);
+        return *static_cast<T*>(Counterpart(component, copy));
+    }
+
+    // Destroyed at the end of the frame (or `delay` seconds later).
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component);
+    // Moves a root object (or the root of the given one) to the scene that survives loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // An active object by name, or by path from a scene root ("Canvas/TopLimit").
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Scene* s : LoadedScenes())
+            for (auto& root : s->roots_)
+                if (auto* c = root->GetComponentInChildren<T>(includeInactive)) return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Scene* s : LoadedScenes())
+            for (auto& root : s->roots_) {
+                auto found = root->GetComponentsInChildren<T>(includeInactive);
+                out.insert(out.end(), found.begin(), found.end());
+            }
+        return out;
+    }
+    // Visits every object of the loaded scenes, depth first.
+    void ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = true) const;
+
+    // ---- Scenes
+    // Registers a scene; its build index is the order of registration.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    int sceneCountInBuild() const { return int(sceneTable_.size()); }
+    int SceneIndexOf(std::string_view name) const;
+    // Takes effect at the end of the frame. Throws SceneLoadError for an unknown scene.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    Scene& activeScene() { return *active_; }
+    const std::string& activeSceneName() const { return active_->name(); }
+    int activeSceneIndex() const { return active_->buildIndex(); }
+    Scene& persistentScene() { return *persistent_; }
+    // Called after every scene load while `owner` exists.
+    void AddSceneLoadedListener(Component& owner, std::function<void(Scene&)> listener);
+    // Builds a scene at once, outside the frame loop (start-up and tests).
+    void LoadSceneNow(std::string_view name);
+
+    // ---- Application
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused_; }
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Tells every component the application quits and saves the preferences. Runs once.
+    void Shutdown();
+
+    // ---- Services
+    void SetPreferences(PreferenceStore* prefs) { prefs_ = prefs; }
+    PreferenceStore& prefs();
+    bool hasPreferences() const { return prefs_ != nullptr; }
+
+    template <class S>
+    S* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        return nullptr;
+    }
+    template <class S, class... Args>
+    S& AddSystem(Args&&... args) {
+        auto sys = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *sys;
+        systems_.push_back(std::move(sys));
+        return ref;
+    }
+
+    // Runs a callback into a component inside the guard: an exception is logged with the component
+    // and callback names and goes no further. False when it threw.
+    template <class F>
+    bool Guard(const Component* component, const char* callback, F&& f) noexcept {
+        try {
+            f();
+            return true;
+        } catch (const std::exception& e) {
+            ReportException(component, callback, e.what());
+        } catch (...) {
+            ReportException(component, callback, "unknown exception");
+        }
+        return false;
+    }
+    void ReportException(const Component* component, std::string_view callback, std::string_view what) noexcept;
+
+    // ---- Used by components and routines
+    Coroutine StartRoutine(Component& owner, Routine routine, std::string name);
+    void StopRoutines(Component& owner, std::string_view name);  // empty name: all
+    void StopRoutine(const Coroutine& routine);
+    bool IsRunning(const Coroutine& routine) const;
+    void ScheduleSeconds(RoutineState& state, std::coroutine_handle<> h, float seconds, bool realtime);
+    void Schedule(RoutineState& state, std::coroutine_handle<> h, RoutineState::Wait wait,
+                  const std::function<bool()>* condition = nullptr);
+    void AddInvoke(Component& target, std::string name, float delay, float interval);
+    void CancelInvokes(const Component& target, std::string_view name);  // empty name: all
+    bool IsInvoking(const Component& target, std::string_view name) const;
+    int waitingRoutineCount() const;
+
+    // Component lifecycle helpers used by GameObject.
+    void OnComponentAdded(Component& c);
+    void OnComponentEnabledChanged(Component& c);
+    void OnActiveChanged(GameObject& object);
+    bool buildingDeferred() const { return deferDepth_ > 0; }
+    void MoveToScene(GameObject& object, Scene& scene);
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    struct TimedEntry {
+        double when;
+        std::uint64_t order;
+        RoutineState* state;
+        std::uint32_t ticket;
+        std::coroutine_handle<> handle;
+        long queuedFrame;
+    };
+    struct QueuedEntry {
+        RoutineState* state;
+        std::uint32_t ticket;
+        std::coroutine_handle<> handle;
+    };
+    struct DelayedCall {
+        Ref<Component> target;
+        std::string name;
+        double due;
+        float interval;  // < 0: once
+        long queuedFrame;
+        bool cancelled;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    struct SceneListener {
+        Ref<Component> owner;
+        std::function<void(Scene&)> listener;
+    };
+
+    std::vector<Scene*> LoadedScenes() const;
+    GameObject& NewObject(std::string name, std::unique_ptr<Transform> transform, Transform* parent, Scene& scene);
+    Component* Counterpart(const Component& original, GameObject& copy) const;
+    void ActivateTree(GameObject& object);   // runs creation and enable for a newly active subtree
+    void RefreshActive(GameObject& object, bool parentActive);
+    void ApplyEnable(Component& c);
+    void ApplyDisable(Component& c);
+    void RunPendingStarts();
+    void RunUpdateList(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
+    void RunPhysicsStep();
+    void ResumeQueue(std::vector<QueuedEntry>& queue, std::vector<QueuedEntry>& spare);
+    void ResumeTimed(std::vector<TimedEntry>& heap, double now);
+    void ResumeConditions();
+    void RunDelayedCalls();
+    void Resume(RoutineState& state, std::coroutine_handle<> h);
+    void FinishRoutine(RoutineState& state);
+    void FreeRoutine(RoutineState& state);
+    void DestroyPending();
+    void DestroyNow(GameObject& object);
+    void TearDown(GameObject& object);
+    void ExecuteSceneLoad(int buildIndex);
+    void ResolveLoad(int buildIndex, const char* how) const;
+    void UnregisterComponent(Component& c);
+    void CompactLists();
+
+    Time time_;
+    Random random_;
+    double physicsAccumulator_ = 0;
+    std::vector<std::unique_ptr<RuntimeSystem>> systems_;
+    PreferenceStore* prefs_ = nullptr;
+
+    std::vector<SceneEntry> sceneTable_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> templates_;
+    int pendingLoad_ = -1;
+    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+    std::vector<SceneListener> sceneListeners_;
+
+    std::vector<Component*> updateList_, fixedList_, lateList_;
+    std::vector<Component*> pendingStart_, pendingStartSpare_;
+    bool listsNeedCompaction_ = false;
+
+    std::vector<std::unique_ptr<RoutineState>> routines_;
+    std::vector<RoutineState*> freeRoutines_;
+    std::uint64_t nextRoutineSerial_ = 1;
+    std::uint64_t timedOrder_ = 0;
+    std::vector<TimedEntry> secondsHeap_, realtimeHeap_, timedCarry_;
+    std::vector<QueuedEntry> nextFrame_, nextFrameSpare_, endOfFrame_, endOfFrameSpare_, physicsStep_,
+        physicsStepSpare_, conditions_, conditionsSpare_;
+
+    std::vector<DelayedCall> delayedCalls_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<Ref<GameObject>> pendingDestroy_, destroyBatch_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+
+    int deferDepth_ = 0;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace tt
