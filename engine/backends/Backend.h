@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+
+#include "engine/input/InputEvent.h"
+
+namespace tt {
+
+class DrawList;
+class Mixer;
+
+// The narrow interface between the runtime and a platform: clock and events in, a draw list and
+// mixer commands out. The headless backend answers it without a display.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Seconds since the previous frame (the headless clock answers 1/60 exactly).
+    virtual float NextFrameDelta() = 0;
+    // Appends the events that arrived since the last call.
+    virtual void PollEvents(std::vector<InputEvent>& out) = 0;
+    virtual void Present(const DrawList& list) = 0;
+    virtual Mixer& mixer() = 0;
+    // Logical screen size in pixels and dots per inch.
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+    virtual float dpi() const = 0;
+    virtual bool headless() const = 0;
+};
+
+}  // namespace tt
