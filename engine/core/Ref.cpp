@@ -14,7 +14,11 @@ std::string ReadableTypeName(const std::type_info& type) {
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    if (name.rfind("tt::", 0) == 0) name.erase(0, 4);
+    // Just the class name: namespaces say nothing to whoever reads the log.
+    if (name.find('<') == std::string::npos) {
+        auto colon = name.rfind("::");
+        if (colon != std::string::npos) name.erase(0, colon + 2);
+    }
     return name;
 }
 

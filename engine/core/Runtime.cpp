@@ -825,8 +825,10 @@ void Runtime::ExecuteSceneLoad(int index) {
         Log::Error("Building scene '" + scene.name() + "' failed");
     }
     --deferDepth_;
+    // Objects the builder moved to the persistent scene are woken too.
     std::vector<Ref<GameObject>> roots;
     for (auto& r : scene.roots_) roots.emplace_back(r.get());
+    for (auto& r : persistent_->roots_) roots.emplace_back(r.get());
     for (auto& r : roots)
         if (GameObject* g = r.get()) {
             RefreshActive(*g, true);
