@@ -46,6 +46,11 @@ PreferenceStore& Runtime::prefs() {
     return *prefs_;
 }
 
+Resources& Runtime::resources() {
+    if (!resources_) throw MissingReference("MissingReference: the runtime has no resources");
+    return *resources_;
+}
+
 void Runtime::ReportException(const Component* component, std::string_view callback, std::string_view what) noexcept {
     try {
         std::string who = component ? component->TypeName() : std::string("runtime");
@@ -753,6 +758,10 @@ int Runtime::SceneIndexOf(std::string_view name) const {
     for (size_t i = 0; i < sceneTable_.size(); ++i)
         if (sceneTable_[i].name == name) return int(i);
     return -1;
+}
+
+std::string Runtime::SceneNameAt(int buildIndex) const {
+    return buildIndex >= 0 && buildIndex < int(sceneTable_.size()) ? sceneTable_[buildIndex].name : std::string();
 }
 
 void Runtime::ResolveLoad(int index, const char* how) const {

@@ -19,6 +19,7 @@
 namespace tt {
 
 class PreferenceStore;
+class Resources;
 
 struct RoutineState {
     enum class Wait { None, Seconds, Realtime, NextFrame, EndOfFrame, PhysicsStep, Condition };
@@ -120,6 +121,8 @@ public:
     void RegisterScene(std::string name, SceneBuilder builder);
     int sceneCountInBuild() const { return int(sceneTable_.size()); }
     int SceneIndexOf(std::string_view name) const;
+    // Name of the scene at a build index; empty when there is none.
+    std::string SceneNameAt(int buildIndex) const;
     // Takes effect at the end of the frame. Throws SceneLoadError for an unknown scene.
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
@@ -143,9 +146,13 @@ public:
     void Shutdown();
 
     // ---- Services
+    // The platform services are owned by whoever starts the runtime (the app or a test).
     void SetPreferences(PreferenceStore* prefs) { prefs_ = prefs; }
     PreferenceStore& prefs();
     bool hasPreferences() const { return prefs_ != nullptr; }
+    void SetResources(Resources* resources) { resources_ = resources; }
+    Resources& resources();
+    bool hasResources() const { return resources_ != nullptr; }
 
     template <class S>
     S* GetSystem() const {
@@ -264,6 +271,7 @@ private:
     double physicsAccumulator_ = 0;
     std::vector<std::unique_ptr<RuntimeSystem>> systems_;
     PreferenceStore* prefs_ = nullptr;
+    Resources* resources_ = nullptr;
 
     std::vector<SceneEntry> sceneTable_;
     std::unique_ptr<Scene> active_;

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tt {
+
+// The command line of the game.
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string scene;
+    bool quiet = false;
+
+    // Parses argv; on a bad option returns nullopt and fills `error`.
+    static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+    static std::string Usage();
+};
+
+}  // namespace tt
