@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct DrawQuad {
     glm::vec2 uvMin{0, 0}, uvMax{1, 1};
     glm::vec4 color{1, 1, 1, 1};
     ClipRect clip;
+    // Slot of the game object that produced it (ObjectId::index), 0 for none: lets tests and tools ask
+    // what an object put on screen.
+    std::uint32_t objectId = 0;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -39,6 +43,7 @@ struct DrawText {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     ClipRect clip;
+    std::uint32_t objectId = 0;  // as DrawQuad::objectId
 };
 
 struct DrawItem {
