@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/platform/PreferenceStore.h"
 
 #include "support/Harness.h"
 
@@ -300,6 +305,34 @@ TEST(RandomSource, BoundsAndDeterminism) {
         EXPECT_LE(f, 1.0f);
     }
     EXPECT_EQ(r.Range(2.0f, 2.0f), 2.0f);
+}
+
+}  // namespace
+}  // namespace tt
+
+
+namespace tt {
+namespace {
+
+TEST(Application, PreferencesAreSavedOnPauseAndOnQuit) {
+    auto dir = std::filesystem::temp_directory_path() / ("tt-pause-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto file = dir / "prefs.json";
+    {
+        test::Harness h;
+        PreferenceStore prefs(file);
+        h.runtime.SetPreferences(&prefs);
+        h.Scene("S", [](Runtime& rt) { rt.CreateObject("A"); });
+        prefs.SetInt("Karakteri", 3);
+        h.runtime.SetApplicationPaused(true);
+        EXPECT_EQ(PreferenceStore(file).GetInt("Karakteri"), 3);
+        h.runtime.SetApplicationPaused(false);
+        prefs.SetString("sounds", "1");
+        h.runtime.Shutdown();
+        EXPECT_EQ(PreferenceStore(file).GetString("sounds"), "1");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
