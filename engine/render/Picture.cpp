@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <regex>
+#include <cctype>
 
 namespace tt {
 
@@ -13,11 +13,38 @@ std::uint64_t NextPictureId() {
 }
 
 // Reads a numeric attribute of the <svg> root element ("512", "512px"); 0 when absent.
-float SvgRootNumber(const std::string& root, const char* attr) {
-    std::regex re(std::string("\\s") + attr + "\\s*=\\s*[\"']\\s*([0-9.]+)");
-    std::smatch m;
-    if (std::regex_search(root, m, re)) return std::strtof(m[1].str().c_str(), nullptr);
+float SvgRootNumber(const std::string& root, const std::string& attr) {
+    for (size_t at = root.find(attr); at != std::string::npos; at = root.find(attr, at + 1)) {
+        if (at == 0 || !std::isspace((unsigned char)root[at - 1])) continue;
+        size_t i = at + attr.size();
+        while (i < root.size() && std::isspace((unsigned char)root[i])) ++i;
+        if (i >= root.size() || root[i] != '=') continue;
+        ++i;
+        while (i < root.size() && std::isspace((unsigned char)root[i])) ++i;
+        if (i >= root.size() || (root[i] != '"' && root[i] != '\'')) continue;
+        return std::strtof(root.c_str() + i + 1, nullptr);
+    }
     return 0;
+}
+
+// The viewBox's width and height, the third and fourth of its numbers.
+bool SvgViewBoxSize(const std::string& root, float& w, float& h) {
+    size_t at = root.find("viewBox");
+    if (at == std::string::npos) return false;
+    size_t q = root.find_first_of("\"'", at);
+    if (q == std::string::npos) return false;
+    const char* p = root.c_str() + q + 1;
+    float v[4];
+    for (float& x : v) {
+        while (*p == ' ' || *p == ',') ++p;
+        char* end = nullptr;
+        x = std::strtof(p, &end);
+        if (end == p) return false;
+        p = end;
+    }
+    w = v[2];
+    h = v[3];
+    return true;
 }
 }  // namespace
 
@@ -32,14 +59,7 @@ std::shared_ptr<const Picture> Picture::FromSvg(std::string svgText, std::string
         std::string root = svgText.substr(start, end == std::string::npos ? std::string::npos : end - start);
         p->width_ = SvgRootNumber(root, "width");
         p->height_ = SvgRootNumber(root, "height");
-        if (p->width_ <= 0 || p->height_ <= 0) {
-            std::regex vb("viewBox\\s*=\\s*[\"']\\s*[-0-9.]+[\\s,]+[-0-9.]+[\\s,]+([0-9.]+)[\\s,]+([0-9.]+)");
-            std::smatch m;
-            if (std::regex_search(root, m, vb)) {
-                p->width_ = std::strtof(m[1].str().c_str(), nullptr);
-                p->height_ = std::strtof(m[2].str().c_str(), nullptr);
-            }
-        }
+        if (p->width_ <= 0 || p->height_ <= 0) SvgViewBoxSize(root, p->width_, p->height_);
     }
     p->svg_ = std::move(svgText);
     return p;
