@@ -14,6 +14,8 @@ bool TimedLater(const auto& a, const auto& b) {
 }
 }  // namespace
 
+Runtime* Runtime::current_ = nullptr;
+
 Runtime::Runtime(std::uint64_t seed)
     : random_(seed),
       active_(new Scene("", -1, false)),
@@ -23,9 +25,12 @@ Runtime::Runtime(std::uint64_t seed)
     nextFrame_.reserve(256);
     nextFrameSpare_.reserve(256);
     secondsHeap_.reserve(256);
+    previous_ = current_;
+    current_ = this;
 }
 
 Runtime::~Runtime() {
+    if (current_ == this) current_ = previous_;
     // Routine frames may hold handles and capture components: end them before the objects go.
     for (auto& r : routines_)
         if (r->serial && r->outer) {

@@ -47,6 +47,10 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The most recently created runtime that still exists, for the few static operations of the
+    // game's own vocabulary (a sound played by name from anywhere). Everything else is handed the runtime.
+    static Runtime* Current() { return current_; }
+
     // ---- Time and randomness
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -266,6 +270,8 @@ private:
     void UnregisterComponent(Component& c);
     void CompactLists();
 
+    static Runtime* current_;
+    Runtime* previous_ = nullptr;
     Time time_;
     Random random_;
     double physicsAccumulator_ = 0;
