@@ -1,0 +1,15 @@
+#include "engine/audio/AudioClip.h"
+
+#include <atomic>
+#include <utility>
+
+namespace tt {
+
+namespace {
+std::atomic<std::uint64_t> nextClipId{1};
+}
+
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples)
+    : name(std::move(name)), samples(std::move(samples)), id(nextClipId++) {}
+
+}  // namespace tt

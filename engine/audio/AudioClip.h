@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tt {
+
+// A finished sound: mono signed 16-bit samples at 44100 Hz. 16-bit is what the output device takes,
+// so a backend converts nothing but the channel count; it also halves the memory of float.
+class AudioClip {
+  public:
+    static constexpr int SampleRate = 44100;
+
+    AudioClip(std::string name, std::vector<std::int16_t> samples);
+
+    const std::string& Name() const { return name; }
+    std::span<const std::int16_t> Samples() const { return samples; }
+    std::size_t SampleCount() const { return samples.size(); }
+    double Length() const { return double(samples.size()) / SampleRate; }
+    // Unique per clip for the life of the process; backends key their converted copies on it.
+    std::uint64_t Id() const { return id; }
+
+  private:
+    std::string name;
+    std::vector<std::int16_t> samples;
+    std::uint64_t id;
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+}  // namespace tt
