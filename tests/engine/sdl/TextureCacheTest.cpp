@@ -1,0 +1,148 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/backends/sdl/TextureCache.h"
+#include "engine/core/Log.h"
+
+namespace tt {
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    static std::pair<int, int> Size(SDL_Texture* texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        return {w, h};
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+PicturePtr Svg(int width, int height) {
+    return Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) + "' height='" +
+                                std::to_string(height) + "'><rect width='" + std::to_string(width) + "' height='" + std::to_string(height) + "' fill='#f00'/></svg>",
+                            "box");
+}
+
+TEST_F(TextureCacheTest, SvgIsRasterisedPerSizeBucket) {
+    TextureCache cache(renderer);
+    auto picture = Svg(32, 16);
+    SDL_Texture* small = cache.Get(*picture, 100, 50);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(cache.Get(*picture, 104, 52), small) << "a slightly larger size stays in its bucket";
+    EXPECT_EQ(cache.Made(), 1);
+    auto [w, h] = Size(small);
+    EXPECT_GE(w, 100);
+    EXPECT_NEAR(w, 2 * h, 1) << "aspect ratio kept";
+
+    SDL_Texture* big = cache.Get(*picture, 400, 10);  // the larger scale of the two decides
+    EXPECT_NE(big, small);
+    EXPECT_EQ(cache.Made(), 2);
+    auto [bw, bh] = Size(big);
+    EXPECT_GE(bw, 400);
+    EXPECT_LT(bw, 400 * 1.19 + 1);
+    EXPECT_NEAR(bw, 2 * bh, 1);
+}
+
+TEST(TextureCacheBuckets, NeverMagnifyAndStayFew) {
+    int previous = 0;
+    std::set<int> steps;
+    for (float side = 1; side <= 5000; side += 0.5f) {
+        int bucket = TextureCache::BucketSide(side);
+        ASSERT_GE(bucket, previous) << side;
+        ASSERT_GE(bucket, std::min(side, float(TextureCache::MaxSide))) << side;
+        if (side >= TextureCache::MinSide) {
+            ASSERT_LE(bucket, side * 1.19f + 1) << side;
+        }
+        previous = bucket;
+        if (side <= 512) steps.insert(bucket);
+    }
+    EXPECT_EQ(TextureCache::BucketSide(256), 256);
+    EXPECT_LE(steps.size(), 26u) << "a tween from nothing to 512 px";
+}
+
+TEST_F(TextureCacheTest, PixelPictureHasOneTextureAtItsOwnSize) {
+    TextureCache cache(renderer);
+    Pixels pixels{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)};
+    auto picture = Picture::FromPixels(pixels, "icon");
+    SDL_Texture* texture = cache.Get(*picture, 10, 10);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(cache.Get(*picture, 900, 600), texture);
+    EXPECT_EQ(cache.Made(), 1);
+    EXPECT_EQ(Size(texture), std::pair(3, 2));
+}
+
+TEST_F(TextureCacheTest, EvictsTheLeastRecentlyUsedOverBudget) {
+    const std::size_t one = 64 * 64 * 4;
+    TextureCache cache(renderer, 2 * one);
+    auto a = Svg(64, 64), b = Svg(64, 64), c = Svg(64, 64);
+    cache.Get(*a, 64, 64);
+    cache.Get(*b, 64, 64);
+    cache.Get(*a, 64, 64);
+    cache.Get(*c, 64, 64);  // b is the least recently used
+    EXPECT_EQ(cache.Made(), 3);
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_LE(cache.Bytes(), 2 * one);
+    cache.Get(*a, 64, 64);
+    EXPECT_EQ(cache.Made(), 3);
+    cache.Get(*b, 64, 64);
+    EXPECT_EQ(cache.Made(), 4);
+
+    TextureCache tiny(renderer, 16);
+    EXPECT_NE(tiny.Get(*a, 64, 64), nullptr) << "a picture larger than the budget is still drawn";
+}
+
+TEST_F(TextureCacheTest, BrokenPictureIsNullAndLoggedOnce) {
+    LogCapture log;
+    TextureCache cache(renderer);
+    const PicturePtr broken[] = {Picture::FromPixels(Pixels{4, 4, {}}, "torn icon"),
+                                 Picture::FromSvg("<svg></svg>", "empty svg"),
+                                 Picture::FromSvg("no drawing at all", "torn text")};
+    for (const PicturePtr& picture : broken) {
+        SCOPED_TRACE(picture->name());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.Get(*picture, 32.f * (i + 1), 32.f * (i + 1)), nullptr);
+        EXPECT_EQ(log.Count(picture->name()), 1);
+    }
+    EXPECT_EQ(cache.Count(), 0u);
+}
+
+// The way SVG is sized where the rasteriser has no size parameter: the root is rewritten and drawn as it is.
+TEST(TextureCacheSvgAtSize, RewrittenRootRasterisesAtTheWantedSize) {
+    const char* cases[] = {
+        "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='8'>"
+        "<rect width='8' height='8' fill='#f00'/><rect x='8' width='8' height='8' fill='#00f'/></svg>",
+        "<?xml version='1.0'?><svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 8'>"
+        "<rect width='8' height='8' fill='#f00'/><rect x='8' width='8' height='8' fill='#00f'/></svg>",
+    };
+    for (const char* svg : cases) {
+        SCOPED_TRACE(svg);
+        auto picture = Picture::FromSvg(svg, "halves");
+        std::string sized = TextureCache::SvgAtSize(picture->svg(), picture->width(), picture->height(), 64, 32);
+        SDL_Surface* s = IMG_LoadTyped_RW(SDL_RWFromConstMem(sized.data(), int(sized.size())), 1, "SVG");
+        ASSERT_NE(s, nullptr) << IMG_GetError();
+        EXPECT_EQ(s->w, 64);
+        EXPECT_EQ(s->h, 32);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + 16 * rgba->pitch;
+        EXPECT_EQ(row[20 * 4 + 0], 255) << "left half red";
+        EXPECT_EQ(row[50 * 4 + 2], 255) << "right half blue, drawn to the new width";
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(s);
+    }
+}
+
+}  // namespace
+}  // namespace tt
