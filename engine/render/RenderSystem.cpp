@@ -1,0 +1,129 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/backends/Backend.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace tt {
+
+RenderSystem::~RenderSystem() {
+    for (Slot& s : contributors_)
+        if (s.contributor) s.contributor->system_ = nullptr;
+    for (Camera* c : cameras_) c->registration_.system = nullptr;
+}
+
+void RenderSystem::Add(RenderContributor& contributor) {
+    if (contributor.system_ == this) return;
+    if (contributor.system_) contributor.system_->Remove(contributor);
+    contributor.system_ = this;
+    contributors_.push_back({&contributor, dynamic_cast<const Component*>(&contributor)});
+}
+
+void RenderSystem::Remove(RenderContributor& contributor) {
+    if (contributor.system_ != this) return;
+    contributor.system_ = nullptr;
+    auto it = std::find_if(contributors_.begin(), contributors_.end(),
+                           [&](const Slot& s) { return s.contributor == &contributor; });
+    if (it == contributors_.end()) return;
+    if (drawing_) {  // the draw loop walks the list by index: leave a hole, close it afterwards
+        it->contributor = nullptr;
+        needsCompaction_ = true;
+    } else {
+        contributors_.erase(it);  // erase, not swap: registration order is the tie-break
+    }
+}
+
+void RenderSystem::Compact() {
+    std::erase_if(contributors_, [](const Slot& s) { return s.contributor == nullptr; });
+    needsCompaction_ = false;
+}
+
+void RenderSystem::AddCamera(Camera& camera) {
+    if (camera.registration_.system == this) return;
+    if (camera.registration_.system) camera.registration_.system->RemoveCamera(camera);
+    camera.registration_.system = this;
+    cameras_.push_back(&camera);
+}
+
+void RenderSystem::RemoveCamera(Camera& camera) {
+    if (camera.registration_.system != this) return;
+    camera.registration_.system = nullptr;
+    std::erase(cameras_, &camera);
+}
+
+Camera* RenderSystem::mainCamera() const {
+    Camera* first = nullptr;
+    for (Camera* c : cameras_) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject().CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+void RenderSystem::AdoptExisting(Runtime& runtime) {
+    // Objects enabled before this system was added never met it; take them in once, in scene order.
+    adopted_ = true;
+    runtime.ForEachObject(
+        [&](GameObject& o) {
+            for (auto& c : o.components()) {
+                if (!c->isActiveAndEnabled()) continue;
+                if (auto* cam = dynamic_cast<Camera*>(c.get())) AddCamera(*cam);
+                else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && !sr->registered()) Add(*sr);
+            }
+        },
+        false);
+}
+
+void RenderSystem::BeginFrame(Runtime& runtime) {
+    if (!adopted_) AdoptExisting(runtime);
+    if (backend_) {
+        screen_.SetResolution(backend_->screenWidth(), backend_->screenHeight());
+        screen_.dpi = backend_->dpi();
+    }
+}
+
+void RenderSystem::Draw(Runtime& runtime) {
+    if (!adopted_) AdoptExisting(runtime);
+    Camera* main = mainCamera();
+    const Camera& view = main ? *main : defaultCamera_;
+    queue_.Begin(screen_, view);
+
+    drawing_ = true;
+    const std::size_t count = contributors_.size();  // ones added while drawing start next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        Slot slot = contributors_[i];
+        if (!slot.contributor) continue;
+        if (slot.component && !slot.component->isActiveAndEnabled()) continue;
+        runtime.Guard(slot.component, "Submit", [&] { slot.contributor->Submit(queue_, view, screen_); });
+    }
+    drawing_ = false;
+    if (needsCompaction_) Compact();
+
+    drawList_.screenWidth = screen_.width;
+    drawList_.screenHeight = screen_.height;
+    drawList_.clearColor = view.backgroundColor;
+    queue_.Finish(drawList_);
+    if (backend_) backend_->Present(drawList_);
+}
+
+std::vector<DrawQuad> RenderSystem::VisibleQuadsOf(const GameObject& object) const {
+    std::vector<DrawQuad> out;
+    for (const DrawItem& item : drawList_.items)
+        if (item.kind == DrawItem::Kind::Quad && item.quad.objectId == object.id().index) out.push_back(item.quad);
+    return out;
+}
+
+int RenderSystem::DrawOrderOf(const GameObject& object) const {
+    for (std::size_t i = 0; i < drawList_.items.size(); ++i) {
+        const DrawItem& item = drawList_.items[i];
+        std::uint32_t id = item.kind == DrawItem::Kind::Text ? drawList_.texts[item.textIndex].objectId
+                                                              : item.quad.objectId;
+        if (id == object.id().index) return int(i);
+    }
+    return -1;
+}
+
+}  // namespace tt
