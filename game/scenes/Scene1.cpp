@@ -1,0 +1,13 @@
+#include "game/scenes/SceneKit.h"
+#include "game/scenes/Scenes.h"
+
+namespace tt {
+
+// Placeholder until the scene's content is built.
+void BuildScene1(Runtime& runtime) {
+    kit::MainCamera(runtime);
+    GameObject& canvas = kit::Canvas(runtime);
+    kit::Label(canvas.transform(), "Title", "Scene1", 48, {0, 0}, {600, 100});
+}
+
+}  // namespace tt
