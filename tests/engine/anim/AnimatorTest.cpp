@@ -258,6 +258,32 @@ TEST(Animator, EventsFireOncePerPassToEveryComponentThatHasThem) {
     EXPECT_FALSE(looping.h.log.Contains("Tick")) << looping.h.Log();
 }
 
+// Event handlers that act on the animator that called them, as the panels' own events do.
+class PanelEvents : public Behaviour<PanelEvents> {
+public:
+    void ResetObject() { gameObject().SetActive(false); }
+    void GoIdle() { GetComponent<Animator>()->Play("Idle"); }
+    static void DeclareCalls(CallTable& t) {
+        t.Add("ResetObject", &PanelEvents::ResetObject);
+        t.Add("GoIdle", &PanelEvents::GoIdle);
+    }
+};
+
+TEST(Animator, AHandlerThatLeavesTheStateEndsItsRemainingEvents) {
+    for (const char* leave : {"ResetObject", "GoIdle"}) {
+        SCOPED_TRACE(leave);
+        auto c = std::make_shared<AnimatorController>("C");
+        c->AddState("Hide", ClipBuilder("Hide", 0.5f).Event(0.2f, leave).Event(0.2f, "Tick").Event(0.4f, "Tick"));
+        c->AddState("Idle");
+        AnimScene s(c, [](Runtime&, GameObject& panel) { panel.AddComponent<PanelEvents>(); });
+        s.h.Seconds(1);
+        EXPECT_EQ(s.probe->Times("Tick"), 0);
+        EXPECT_EQ(s.panel->activeSelf(), std::string(leave) != "ResetObject");
+        EXPECT_EQ(s.anim->IsInState("Idle"), std::string(leave) == "GoIdle");
+        EXPECT_FALSE(s.h.log.Contains(LogLevel::Error, "")) << s.h.Log();
+    }
+}
+
 TEST(Animator, ActiveFlagAndSpriteKeysReachADescendantByPath) {
     auto named = [](std::string name) {
         auto s = std::make_shared<Sprite>();
