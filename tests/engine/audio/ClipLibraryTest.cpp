@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Resources.h"
+#include "support/Harness.h"
+
+namespace tt {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool AllSilent(const AudioClip& clip) {
+    auto s = clip.Samples();
+    return std::all_of(s.begin(), s.end(), [](std::int16_t v) { return v == 0; });
+}
+
+// A small assets folder with two recipes.
+class ClipLibraryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tt-clips-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        Write("sounds/ButtonClick.txt", "# a short blip\nsine C6 0.05 volume 0.6\nlength 0.2\n");
+        Write("sounds/Music.txt", "notes 240 : C4 E4 G4 C5\nloop 1\n");
+        // Not a recipe, in another folder: a name must not reach it.
+        Write("levels/Decoy.txt", "sine 220 3\n");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void Write(const std::string& relative, const std::string& text) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << text;
+    }
+
+    fs::path root;
+};
+
+TEST_F(ClipLibraryTest, SynthesisesARecipeByNameOnceAndKeepsIt) {
+    LogCapture log;
+    Resources resources(root);
+    ClipLibrary library(&resources);
+    EXPECT_FALSE(library.IsLoaded("ButtonClick"));
+
+    AudioClipPtr click = library.Get("ButtonClick");
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->Name(), "ButtonClick");
+    EXPECT_DOUBLE_EQ(click->Length(), 0.2);
+    EXPECT_FALSE(AllSilent(*click));
+    EXPECT_TRUE(library.IsLoaded("ButtonClick"));
+    EXPECT_FALSE(library.IsLoaded("Music"));  // nothing else was synthesised on the way
+
+    // Cached: the same clip, even after the file changed.
+    Write("sounds/ButtonClick.txt", "sine 440 2\n");
+    EXPECT_EQ(library.Get("ButtonClick"), click);
+    EXPECT_EQ(library.loadedCount(), 1);
+    EXPECT_EQ(log.Lines().size(), 0u) << log.All();
+}
+
+TEST_F(ClipLibraryTest, AMissingRecipeGivesAShortSilentClipAndOneWarning) {
+    Resources resources(root);
+    ClipLibrary library(&resources);
+    ClipLibrary noAssets(nullptr);
+    struct Case {
+        ClipLibrary* library;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {&library, "CameraSound"},     // no such file
+        {&library, "buttonclick"},     // names match with case
+        {&library, "Decoy"},           // a text of another folder is no recipe
+        {&library, "../levels/Decoy"},
+        {&library, ""},
+        {&noAssets, "ButtonClick"},    // no assets folder at all
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        AudioClipPtr clip = c.library->Get(c.name);
+        ASSERT_TRUE(clip) << c.name;
+        EXPECT_DOUBLE_EQ(clip->Length(), ClipLibrary::SilentLength) << c.name;
+        EXPECT_TRUE(AllSilent(*clip)) << c.name;
+        EXPECT_EQ(c.library->Get(c.name), clip) << c.name;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.name << ": " << log.All();
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_TRUE(log.Contains("no recipe for sound \"" + c.name + "\"")) << log.All();
+    }
+}
+
+TEST_F(ClipLibraryTest, PreloadAndQueueSynthesiseAheadOfFirstUse) {
+    Resources resources(root);
+    ClipLibrary library(&resources);
+    library.Preload({"ButtonClick"});
+    EXPECT_TRUE(library.IsLoaded("ButtonClick"));
+    EXPECT_FALSE(library.IsLoaded("Music"));
+
+    // Queued names already loaded are skipped; one synthesis per call.
+    library.Queue({"ButtonClick", "Music", "Music"});
+    EXPECT_TRUE(library.SynthesizeNext());
+    EXPECT_TRUE(library.IsLoaded("Music"));
+    EXPECT_FALSE(library.SynthesizeNext());
+    EXPECT_EQ(library.queuedCount(), 0);
+}
+
+TEST_F(ClipLibraryTest, TheAudioSystemsLibraryReadsTheRuntimesAssetsAndWorksTheQueueOneClipAFrame) {
+    test::Harness h;
+    AudioSystem& audio = h.runtime.AddSystem<AudioSystem>(h.runtime);
+    Resources resources(root);
+    h.runtime.SetResources(&resources);  // after the system: read at first use
+
+    audio.clips().Queue({"Music", "ButtonClick"});
+    h.Frames(1);
+    EXPECT_TRUE(audio.clips().IsLoaded("Music"));
+    EXPECT_FALSE(audio.clips().IsLoaded("ButtonClick"));
+    h.Frames(1);
+    EXPECT_TRUE(audio.clips().IsLoaded("ButtonClick"));
+    EXPECT_DOUBLE_EQ(audio.clips().Get("Music")->Length(), 1.0);
+    EXPECT_FALSE(h.log.Contains(LogLevel::Warning, "")) << h.Log();
+}
+
+TEST_F(ClipLibraryTest, APlayerNamingItsClipSynthesisesItAtItsFirstPlay) {
+    test::Harness h;
+    AudioSystem& audio = h.runtime.AddSystem<AudioSystem>(h.runtime);
+    Resources resources(root);
+    h.runtime.SetResources(&resources);
+    h.Scene("S", [&](Runtime& rt) {
+        auto& music = rt.CreateObject("Music").AddComponent<AudioSource>();
+        music.clipName = "Music";
+        music.loop = true;
+        music.playOnAwake = false;
+    });
+    AudioSource& music = *h.runtime.Find("Music")->GetComponent<AudioSource>();
+    EXPECT_FALSE(audio.clips().IsLoaded("Music"));  // building the scene paid nothing
+
+    music.Play();
+    EXPECT_TRUE(audio.clips().IsLoaded("Music"));
+    EXPECT_EQ(audio.ownMixer().PlayingClip(music.channel()), "Music");
+    h.Seconds(3);
+    EXPECT_TRUE(music.isPlaying());
+}
+
+}  // namespace
+}  // namespace tt
