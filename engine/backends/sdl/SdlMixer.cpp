@@ -1,0 +1,222 @@
+#include "engine/backends/sdl/SdlMixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace tt {
+
+namespace {
+// SDL_mixer's channels and device are global to the process: one SdlMixer may own them.
+bool deviceTaken = false;
+
+float ClampVolume(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
+}  // namespace
+
+SdlMixer::SdlMixer(int outputChannels) {
+    outputChannels = std::clamp(outputChannels, 1, 2);
+    if (deviceTaken) {
+        Log::Warning("SdlMixer: the sound device is already in use by another mixer; this one is silent");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("SdlMixer: no sound device (") + SDL_GetError() + "); sounds are silent");
+        return;
+    }
+    ownsSubsystem_ = true;
+    if (Mix_OpenAudio(AudioClip::SampleRate, AUDIO_S16SYS, outputChannels, 1024) != 0) {
+        Log::Warning(std::string("SdlMixer: could not open the sound device (") + Mix_GetError() +
+                     "); sounds are silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsSubsystem_ = false;
+        return;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    frequency_ = frequency;
+    format_ = format;
+    outputChannels_ = channels;
+    allocatedSdl_ = Mix_AllocateChannels(16);
+    open_ = true;
+    deviceTaken = true;
+}
+
+SdlMixer::~SdlMixer() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    channels_.clear();
+    for (auto& [id, converted] : chunks_) Mix_FreeChunk(converted->chunk);
+    chunks_.clear();
+    Mix_CloseAudio();
+    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    deviceTaken = false;
+}
+
+int SdlMixer::TakeSdlChannel() {
+    if (!freeSdl_.empty()) {
+        int c = freeSdl_.back();
+        freeSdl_.pop_back();
+        return c;
+    }
+    if (usedSdl_ >= allocatedSdl_) allocatedSdl_ = Mix_AllocateChannels(std::max(16, allocatedSdl_ * 2));
+    return usedSdl_ < allocatedSdl_ ? usedSdl_++ : -1;
+}
+
+Mixer::Channel SdlMixer::OpenChannel() {
+    if (!open_) return fallback_.OpenChannel();
+    int sdl = TakeSdlChannel();
+    if (sdl < 0) {
+        Log::Warning(std::string("SdlMixer: no more mixer channels (") + Mix_GetError() + ")");
+        return NoChannel;
+    }
+    Channel id = nextChannel_++;
+    ChannelState& state = channels_[id];
+    state.sdl = sdl;
+    Mix_HaltChannel(sdl);
+    ApplyVolume(state);
+    return id;
+}
+
+void SdlMixer::CloseChannel(Channel channel) {
+    if (!open_) return fallback_.CloseChannel(channel);
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;
+    Mix_HaltChannel(it->second.sdl);
+    freeSdl_.push_back(it->second.sdl);
+    channels_.erase(it);
+}
+
+void SdlMixer::DropUnusedChunks() {
+    // A clip nobody holds any more plays on no channel (channels hold what they play).
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        if (it->second->clip.expired()) {
+            Mix_FreeChunk(it->second->chunk);
+            it = chunks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Mix_Chunk* SdlMixer::ChunkFor(const AudioClipPtr& clip) {
+    if (auto it = chunks_.find(clip->Id()); it != chunks_.end()) return it->second->chunk;
+    DropUnusedChunks();
+
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::SampleRate, format_, Uint8(outputChannels_),
+                          frequency_) < 0) {
+        Log::Warning("SdlMixer: cannot convert \"" + clip->Name() + "\" to the device format (" + SDL_GetError() +
+                     ")");
+        return nullptr;
+    }
+    auto converted = std::make_unique<Converted>();
+    converted->clip = clip;
+    const std::size_t bytes = clip->SampleCount() * sizeof(std::int16_t);
+    converted->data.resize(bytes * std::size_t(std::max(1, cvt.len_mult)));
+    std::memcpy(converted->data.data(), clip->Samples().data(), bytes);
+    if (cvt.needed) {
+        cvt.buf = converted->data.data();
+        cvt.len = int(bytes);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            Log::Warning("SdlMixer: converting \"" + clip->Name() + "\" failed (" + SDL_GetError() + ")");
+            return nullptr;
+        }
+        converted->data.resize(std::size_t(cvt.len_cvt));
+    } else {
+        converted->data.resize(bytes);
+    }
+    converted->data.shrink_to_fit();
+    // QuickLoad does not copy: the chunk reads our buffer, which lives as long as the chunk.
+    converted->chunk = Mix_QuickLoad_RAW(converted->data.data(), Uint32(converted->data.size()));
+    if (!converted->chunk) {
+        Log::Warning("SdlMixer: cannot load \"" + clip->Name() + "\" (" + Mix_GetError() + ")");
+        return nullptr;
+    }
+    Mix_Chunk* chunk = converted->chunk;
+    chunks_.emplace(clip->Id(), std::move(converted));
+    return chunk;
+}
+
+void SdlMixer::Play(Channel channel, AudioClipPtr clip, bool loop) {
+    if (!open_) return fallback_.Play(channel, std::move(clip), loop);
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;
+    ChannelState& state = it->second;
+    Mix_HaltChannel(state.sdl);
+    state.clip.reset();
+    if (!clip || clip->SampleCount() == 0) return;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return;
+    state.clip = std::move(clip);
+    ApplyVolume(state);
+    if (Mix_PlayChannel(state.sdl, chunk, loop ? -1 : 0) < 0) {
+        if (!warnedPlayFailure_) {
+            warnedPlayFailure_ = true;
+            Log::Warning("SdlMixer: could not play \"" + state.clip->Name() + "\" (" + Mix_GetError() + ")");
+        }
+        state.clip.reset();
+    }
+}
+
+void SdlMixer::Stop(Channel channel) {
+    if (!open_) return fallback_.Stop(channel);
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;
+    Mix_HaltChannel(it->second.sdl);
+    it->second.clip.reset();
+}
+
+bool SdlMixer::IsPlaying(Channel channel) const {
+    if (!open_) return fallback_.IsPlaying(channel);
+    auto it = channels_.find(channel);
+    return it != channels_.end() && it->second.clip && Mix_Playing(it->second.sdl) != 0;
+}
+
+void SdlMixer::ApplyVolume(const ChannelState& state) const {
+    const float level = state.muted ? 0.0f : state.volume * master_;
+    Mix_Volume(state.sdl, int(std::lround(level * MIX_MAX_VOLUME)));
+}
+
+void SdlMixer::SetVolume(Channel channel, float volume) {
+    if (!open_) return fallback_.SetVolume(channel, volume);
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;
+    it->second.volume = ClampVolume(volume);
+    ApplyVolume(it->second);
+}
+
+void SdlMixer::SetMuted(Channel channel, bool muted) {
+    if (!open_) return fallback_.SetMuted(channel, muted);
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;
+    it->second.muted = muted;
+    ApplyVolume(it->second);
+}
+
+void SdlMixer::SetMasterVolume(float volume) {
+    if (!open_) return fallback_.SetMasterVolume(volume);
+    master_ = ClampVolume(volume);
+    for (auto& [id, state] : channels_) ApplyVolume(state);
+}
+
+void SdlMixer::Advance(double seconds) {
+    if (!open_) fallback_.Advance(seconds);
+}
+
+int SdlMixer::DeviceVolume(Channel channel) const {
+    if (!open_) return -1;
+    auto it = channels_.find(channel);
+    return it == channels_.end() ? -1 : Mix_Volume(it->second.sdl, -1);
+}
+
+}  // namespace tt

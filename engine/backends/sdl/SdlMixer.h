@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+#include "engine/backends/headless/NullMixer.h"
+
+struct Mix_Chunk;
+
+namespace tt {
+
+// The mixer on a sound device, through SDL2_mixer: 44100 Hz, 16-bit, mono or stereo. Each Mixer
+// channel plays on an SDL_mixer channel of its own (more are allocated as players appear); clips are
+// converted once to the device's format and kept while some player still holds the clip.
+//
+// When no device can be opened (no sound card, a server, CI) it logs one warning and behaves exactly
+// like the headless mixer, keeping time through Advance so that IsPlaying stays right. The device is
+// process-wide: while one SdlMixer holds it, a second one also falls back to the headless behaviour.
+class SdlMixer : public Mixer {
+  public:
+    explicit SdlMixer(int outputChannels = 2);
+    ~SdlMixer() override;
+    SdlMixer(const SdlMixer&) = delete;
+    SdlMixer& operator=(const SdlMixer&) = delete;
+
+    // True while sound goes to a device; false in the headless fallback.
+    bool deviceOpen() const { return open_; }
+    // What the device accepted (0 in the fallback).
+    int deviceFrequency() const { return frequency_; }
+    int deviceChannels() const { return outputChannels_; }
+
+    Channel OpenChannel() override;
+    void CloseChannel(Channel channel) override;
+    void Play(Channel channel, AudioClipPtr clip, bool loop) override;
+    void Stop(Channel channel) override;
+    bool IsPlaying(Channel channel) const override;
+    void SetVolume(Channel channel, float volume) override;
+    void SetMuted(Channel channel, bool muted) override;
+    void SetMasterVolume(float volume) override;
+    // The device keeps its own time; only the fallback uses this.
+    void Advance(double seconds) override;
+
+    // The SDL_mixer volume (0..128) a channel is set to now, for checks; -1 when it is not open.
+    int DeviceVolume(Channel channel) const;
+    // Converted clips held now.
+    int cachedClipCount() const { return int(chunks_.size()); }
+
+  private:
+    struct ChannelState {
+        int sdl = -1;  // SDL_mixer channel index
+        AudioClipPtr clip;
+        float volume = 1;
+        bool muted = false;
+    };
+    struct Converted {
+        std::weak_ptr<const AudioClip> clip;
+        std::vector<std::uint8_t> data;  // the chunk points into this
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+    void DropUnusedChunks();
+    void ApplyVolume(const ChannelState& state) const;
+    int TakeSdlChannel();
+
+    NullMixer fallback_;
+    bool open_ = false;
+    bool ownsSubsystem_ = false;
+    bool warnedPlayFailure_ = false;
+    int frequency_ = 0;
+    int outputChannels_ = 0;
+    std::uint16_t format_ = 0;
+    float master_ = 1;
+    Channel nextChannel_ = 1;
+    std::unordered_map<Channel, ChannelState> channels_;
+    std::vector<int> freeSdl_;
+    int allocatedSdl_ = 0;
+    int usedSdl_ = 0;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Converted>> chunks_;
+};
+
+}  // namespace tt
