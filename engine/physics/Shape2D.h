@@ -30,6 +30,9 @@ class Shape2D {
 public:
     enum class Kind { Empty, Box, Circle };
 
+    // An empty shape at the origin.
+    Shape2D() = default;
+
     // A box of local `size` centred on local `offset`. Under rotation, non-uniform scale and mirroring
     // it stays an exact parallelogram.
     static Shape2D Box(const glm::mat4& world, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0f));
@@ -51,8 +54,6 @@ public:
     bool Contains(glm::vec2 point) const;
 
 private:
-    Shape2D() = default;
-
     Kind kind = Kind::Empty;
     Aabb2D bounds;
     std::array<glm::vec2, 4> corners{};
