@@ -30,8 +30,8 @@ public:
 };
 
 TEST(Lifecycle, SceneBuildDefersCreationUntilValuesAreSet) {
-    test::Harness h;
     Journal j;
+    test::Harness h;
     h.Scene("S", [&](Runtime& rt) {
         auto& a = rt.CreateObject("A");
         auto& r = a.AddComponent<Recorder>();
@@ -47,8 +47,8 @@ TEST(Lifecycle, SceneBuildDefersCreationUntilValuesAreSet) {
 }
 
 TEST(Lifecycle, StartRunsOnceBeforeFirstUpdateAndActivationRunsCreationOnce) {
-    test::Harness h;
     Journal j;
+    test::Harness h;
     GameObject* obj = nullptr;
     h.Scene("S", [&](Runtime& rt) {
         obj = &rt.CreateObject("A");
@@ -65,8 +65,8 @@ TEST(Lifecycle, StartRunsOnceBeforeFirstUpdateAndActivationRunsCreationOnce) {
 }
 
 TEST(Lifecycle, DisabledComponentGetsNoUpdateButKeepsStarted) {
-    test::Harness h;
     Journal j;
+    test::Harness h;
     Recorder* r = nullptr;
     h.Scene("S", [&](Runtime& rt) {
         r = &rt.CreateObject("A").AddComponent<Recorder>();
@@ -105,8 +105,8 @@ TEST(Lifecycle, AddComponentAtRunTimeAwakesAtOnceAndStartsNextFrame) {
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtEndOfFrameAndEmptiesHandles) {
-    test::Harness h;
     Journal j;
+    test::Harness h;
     Ref<GameObject> parentRef;
     Ref<Recorder> childRecorder;
     h.Scene("S", [&](Runtime& rt) {
@@ -140,8 +140,8 @@ TEST(Lifecycle, DestroyTakesEffectAtEndOfFrameAndEmptiesHandles) {
 }
 
 TEST(Lifecycle, DestroyComponentKeepsTheObject) {
-    test::Harness h;
     Journal j;
+    test::Harness h;
     Ref<Recorder> rec;
     h.Scene("S", [&](Runtime& rt) {
         auto& a = rt.CreateObject("A");
