@@ -42,6 +42,8 @@ Runtime::~Runtime() {
     active_.reset();
     persistent_.reset();
     templates_.reset();
+    // Systems go in the reverse order of their arrival, so none outlives one it was given.
+    while (!systems_.empty()) systems_.pop_back();
 }
 
 void Runtime::SetTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
@@ -310,7 +312,8 @@ void Runtime::ApplyDisable(Component& c) {
 
 void Runtime::OnComponentEnabledChanged(Component& c) {
     GameObject& o = *c.owner_;
-    if (buildingDeferred() || o.scene_->inert_ || !o.activeInHierarchy_ || !c.awoken_ || c.destroyPending_) return;
+    // A component not woken yet is woken (and enabled) with its scene or copy, not here.
+    if (o.scene_->inert_ || !o.activeInHierarchy_ || !c.awoken_ || c.destroyPending_) return;
     if (c.enabled_ && !c.onEnableCalled_) ApplyEnable(c);
     else if (!c.enabled_ && c.onEnableCalled_) ApplyDisable(c);
 }
@@ -340,17 +343,15 @@ void Runtime::ActivateTree(GameObject& object) {
 
 void Runtime::RefreshActive(GameObject& object, bool parentActive) {
     bool now = parentActive && object.activeSelf_;
-    bool lifecycle = !buildingDeferred() && !object.scene_->inert_;
     if (now == object.activeInHierarchy_) {
         return;
     }
     if (!now) {
-        if (lifecycle) {
-            for (size_t i = 0; i < object.components_.size(); ++i) {
-                Component& c = *object.components_[i];
-                if (c.onEnableCalled_) ApplyDisable(c);
-                StopRoutines(c, {});
-            }
+        // Components that are running hear of it even while a scene is being built; new ones never ran.
+        for (size_t i = 0; i < object.components_.size(); ++i) {
+            Component& c = *object.components_[i];
+            if (c.onEnableCalled_) ApplyDisable(c);
+            StopRoutines(c, {});
         }
         object.activeInHierarchy_ = false;
         for (size_t i = 0; i < object.transform_->children_.size(); ++i)

@@ -274,3 +274,33 @@ TEST(Transform, WorldValuesFollowParentsAndSiblingOrder) {
 
 }  // namespace
 }  // namespace tt
+
+namespace tt {
+namespace {
+
+TEST(Lifecycle, RunningComponentsSwitchedOffWhileASceneIsBuiltHearOfIt) {
+    Journal j;
+    test::Harness h;
+    Recorder* kept = nullptr;
+    h.runtime.RegisterScene("Boot", [&](Runtime& rt) {
+        auto& a = rt.CreateObject("Kept");
+        kept = &a.AddComponent<Recorder>();
+        kept->journal = &j;
+        rt.DontDestroyOnLoad(a);
+    });
+    h.runtime.RegisterScene("Next", [&](Runtime&) {
+        kept->SetEnabled(false);
+        kept->gameObject().SetActive(false);
+    });
+    h.runtime.LoadSceneNow("Boot");
+    h.Frames(1);
+    j.lines.clear();
+    h.runtime.LoadSceneNow("Next");
+    EXPECT_EQ(j.Joined(), "Kept.OnDisable ");
+    kept->gameObject().SetActive(true);
+    kept->SetEnabled(true);
+    EXPECT_EQ(j.Joined(), "Kept.OnDisable Kept.OnEnable ");
+}
+
+}  // namespace
+}  // namespace tt
