@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tt {
+
+// The settings the game leaves to its makers, in one table. Nothing here is a secret: every value
+// ships inside the application and is shown to the player in one form or another.
+struct GameSettings {
+    // Our own store identifier (the package name); the rate buttons open our store page with it.
+    std::string_view applicationId = "com.toothtown.dentist";
+    // Store pages are this prefix followed by an application identifier.
+    std::string_view storePagePrefix = "market://details?id=";
+    // Shown from the main menu's privacy button.
+    std::string_view privacyPolicyLink = "https://toothtown.example/privacy";
+    // The "more games" button: our maker's page in the store.
+    std::string_view moreGamesLink = "https://toothtown.example/games";
+    // Where the rating prompt and the rate-us panel send the player.
+    std::string_view ratingLink = "market://details?id=com.toothtown.dentist";
+
+    // The settings the game runs with.
+    static const GameSettings& Get();
+
+    // The store page of an application: the prefix followed by the identifier.
+    std::string StorePage(std::string_view appId) const;
+};
+
+}  // namespace tt
