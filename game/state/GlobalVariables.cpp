@@ -1,0 +1,74 @@
+#include "game/state/GlobalVariables.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/state/GameSettings.h"
+#include "game/state/PreferenceKeys.h"
+#include "game/state/TextList.h"
+
+namespace tt {
+
+void GlobalVariables::Awake() {
+    unlockNewLevelWhenLastLevelPassed = true;
+    playCharacterUnlockAnimation = false;
+    // One touch at a time for the whole game: a second finger never drags a second tool.
+    Input::Of(runtime()).SetMultiTouchEnabled(false);
+    playLoadingDepart = false;
+
+    PreferenceStore& prefs = runtime().prefs();
+    if (prefs.HasKey(prefkeys::Unlockables)) {
+        unlockables = SplitAtCommas(prefs.GetString(prefkeys::Unlockables));
+    } else {
+        unlockables.assign(UnlockableCount, "0");
+        prefs.SetString(prefkeys::Unlockables, JoinWithCommas(unlockables));
+    }
+
+    runtime().DontDestroyOnLoad(gameObject());
+    applicationID = std::string(GameSettings::Get().applicationId);
+
+    // The stored lock list is only tested for presence: a damaged value cannot break the start.
+    if (prefs.HasKey(prefkeys::CharacterLocks)) {
+        characterLocks = SplitAtCommas(AllOpenLocks);
+    } else {
+        prefs.SetString(prefkeys::CharacterLocks, FirstStartLocks);
+        characterLocks = SplitAtCommas(FirstStartLocks);
+        lastUnlockedCharacterIndex = 0;
+    }
+
+    selectedCharacterIndex = 0;
+    globalVariables = this;
+}
+
+void GlobalVariables::DisableLog(const std::string&) { Log::SetOutputEnabled(false); }
+
+bool GlobalVariables::UnlockNextCharacter(PreferenceStore& prefs) {
+    if (!unlockNewLevelWhenLastLevelPassed || selectedCharacterIndex != lastUnlockedCharacterIndex) return false;
+    const int finished = selectedCharacterIndex;
+    const int slots = int(characterLocks.size());
+    if (finished >= 0 && finished < int(UnlockMarkers.size()) && finished + 1 < slots)
+        characterLocks[std::size_t(finished + 1)] = std::string(UnlockMarkers[std::size_t(finished)]);
+    if (lastUnlockedCharacterIndex + 1 >= slots) return false;
+    ++lastUnlockedCharacterIndex;
+    prefs.SetString(prefkeys::CharacterLocks, JoinWithCommas(characterLocks));
+    prefs.Save();
+    playCharacterUnlockAnimation = true;
+    return true;
+}
+
+void GlobalVariables::ResetStatics() {
+    selectedCharacterIndex = 0;
+    lastUnlockedCharacterIndex = 0;
+    characterLocks.clear();
+    unlockNewLevelWhenLastLevelPassed = false;
+    playCharacterUnlockAnimation = false;
+    playLoadingDepart = false;
+    unlockables.clear();
+    applicationID.clear();
+    globalVariables = nullptr;
+}
+
+void GlobalVariables::DeclareCalls(CallTable& t) { t.Add("DisableLog", &GlobalVariables::DisableLog); }
+
+}  // namespace tt

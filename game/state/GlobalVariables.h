@@ -1,0 +1,57 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace tt {
+
+class PreferenceStore;
+
+// The game state that outlives scenes: which patient was picked, how far the patients are unlocked
+// and the one-shot flags one scene leaves for the next. The values are statics; the object that
+// carries them survives scene loads and belongs in the first scene only, since every creation runs
+// the creation step again (and so resets the selection and the flags).
+class GlobalVariables : public Behaviour<GlobalVariables> {
+  public:
+    static constexpr int CharacterCount = 10;
+    static constexpr int UnlockableCount = 92;
+    // The lock list on the very first start: the first two patients open.
+    static constexpr std::string_view FirstStartLocks = "ja,ja,nein,nein,nein,nein,nein,nein,nein,nein";
+    // The lock list with every patient open; from the second start on it is the list in memory.
+    static constexpr std::string_view AllOpenLocks = "ja,sugi,bugi,botko,smotko,tatko,ratko,bulatko,bekrim,gazmen";
+    // Marker written into slot i + 1 when finishing patient i unlocks it.
+    static constexpr std::array<std::string_view, CharacterCount - 1> UnlockMarkers{
+        "sugi", "bugi", "botko", "smotko", "tatko", "ratko", "bulatko", "bekrim", "gazmen"};
+
+    static inline int selectedCharacterIndex = 0;
+    static inline int lastUnlockedCharacterIndex = 0;
+    static inline std::vector<std::string> characterLocks;
+    static inline bool unlockNewLevelWhenLastLevelPassed = false;
+    static inline bool playCharacterUnlockAnimation = false;
+    static inline bool playLoadingDepart = false;
+    static inline std::vector<std::string> unlockables;
+    static inline std::string applicationID;
+    static inline Ref<GlobalVariables> globalVariables;
+
+    // The creation step: loads the unlock lists, or creates them on the very first start.
+    void Awake() override;
+
+    // Switches the log's console output off; the text is not used.
+    void DisableLog(const std::string& msg);
+
+    // The unlock rule of the patient-finished flow. When the finished patient (the selected one) is
+    // the last unlocked one, marks the next slot open, stores the lock list and saves the store.
+    // True when a patient was unlocked.
+    static bool UnlockNextCharacter(PreferenceStore& prefs);
+
+    // The values of a fresh application run, before any creation step (for tests).
+    static void ResetStatics();
+
+    static void DeclareCalls(CallTable& t);
+};
+
+}  // namespace tt
