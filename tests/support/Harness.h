@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/EngineSetup.h"
+#include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -12,8 +14,13 @@ class Harness {
 public:
     explicit Harness(std::uint64_t seed = 1) : runtime(seed) {}
 
+    // The backend InstallStandardSystems wires in; declared before the runtime so that it outlives it.
+    HeadlessBackend backend;
     Runtime runtime;
     LogCapture log;
+
+    // Every runtime system in the app's order, on the headless backend above (see engine/EngineSetup.h).
+    EngineSystems InstallStandardSystems() { return InstallSystems(runtime, &backend); }
 
     // Registers a scene under `name` and loads it at once.
     void Scene(const std::string& name, std::function<void(Runtime&)> build) {
