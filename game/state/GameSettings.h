@@ -15,7 +15,8 @@ struct GameSettings {
     std::string_view privacyPolicyLink = "https://toothtown.example/privacy";
     // The "more games" button: our maker's page in the store.
     std::string_view moreGamesLink = "https://toothtown.example/games";
-    // Where the rating prompt and the rate-us panel send the player.
+    // Where the rating prompt and the rate-us panel send the player: our own store page, the
+    // prefix followed by applicationId (keep the two in step).
     std::string_view ratingLink = "market://details?id=com.toothtown.dentist";
 
     // The settings the game runs with.
