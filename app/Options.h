@@ -19,6 +19,17 @@ struct Options {
     std::string scene;
     bool quiet = false;
 
+    std::string screenshotDir;
+    std::vector<double> screenshotAt;  // seconds of game time, ascending
+    std::string recordFile;
+    std::string replayFile;
+    bool stateHash = false;
+    bool offline = false;
+    bool bench = false;
+    bool quitAtOnce = false;
+    bool fullscreen = false;
+    int windowWidth = 0, windowHeight = 0;  // 0: fit the display
+
     // Parses argv; on a bad option returns nullopt and fills `error`.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
     static std::string Usage();

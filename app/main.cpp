@@ -1,22 +1,59 @@
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/BenchScene.h"
+#include "app/DemoScene.h"
 #include "app/Options.h"
+#include "app/RunClock.h"
+#include "app/Screenshots.h"
+#include "engine/EngineSetup.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backends/headless/HeadlessBackend.h"
+#include "engine/backends/sdl/SdlBackend.h"
+#include "engine/backends/sdl/SdlImageDecoder.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StateHash.h"
+#include "engine/input/InputJournal.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
+#include "engine/platform/WebClient.h"
 #include "game/Game.h"
+
+namespace tt {
+int SdlLinkedVersion();
+}
 
 namespace {
 
-bool DisplayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+double SinceStartMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
 }
+
+// A data folder of its own for a replay, removed when the run ends, so that replaying a journal
+// neither reads nor changes the player's progress and every replay starts from the same state.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "toothtown-replay-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data())) path = made;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
 
 }  // namespace
 
@@ -29,52 +66,172 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "toothtown: %s\n", error.c_str());
         return 2;
     }
-    Options opt = *parsed;
+    const Options opt = *parsed;
     if (opt.help) {
         std::fputs(Options::Usage().c_str(), stdout);
         return 0;
     }
     if (opt.version) {
-        std::printf("toothtown %s\n", TT_VERSION);
+        int sdl = SdlLinkedVersion();
+        std::printf("toothtown %s (SDL %d.%d.%d)\n", TT_VERSION, sdl / 10000, sdl / 100 % 100, sdl % 100);
         return 0;
     }
     if (opt.quiet) Log::SetConsoleLevel(LogLevel::Warning);
 
+    if (opt.bench) {
+        // Only the BENCH line belongs on the output; the log would only slow the loop.
+        Log::SetConsoleLevel(LogLevel::Warning);
+        std::puts(BenchScene::Run(BenchScene::Config::FromEnvironment(), SinceStartMs).c_str());
+        return 0;
+    }
+
+    // ---- The journal to replay decides the seed and the date.
+    std::optional<InputJournal> replay;
+    if (!opt.replayFile.empty()) {
+        replay = JournalReader::Load(opt.replayFile);
+        if (!replay) {
+            std::fprintf(stderr, "toothtown: cannot replay '%s' (see the log above)\n", opt.replayFile.c_str());
+            return 2;
+        }
+        if (opt.seed && *opt.seed != replay->seed)
+            Log::Warning("--seed is ignored: a replay runs with the seed it was recorded with");
+    }
+    const bool recording = !opt.recordFile.empty();
+    const bool repeatable = recording || replay.has_value();
+    std::uint64_t seed = replay ? replay->seed
+                         : opt.seed ? *opt.seed
+                                    : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    LocalDate startDate = LocalDate::SystemNow();
+    if (replay) {
+        if (auto d = RunClock::ParseStartDate(replay->startDate)) startDate = *d;
+        else Log::Warning("The journal's start date '" + replay->startDate + "' cannot be read; using today");
+    }
+
+    // ---- The backend: a window unless asked not to or there is no display.
+    Screenshots shots(opt.screenshotDir, opt.screenshotAt);
+    if (!shots.Prepare()) return 2;
     bool headless = opt.headless;
-    if (!headless && !DisplayAvailable()) {
+    if (!headless && !SdlBackend::DisplayNamed()) {
         std::fprintf(stderr, "toothtown: no display available, running headless\n");
         headless = true;
     }
+    std::unique_ptr<SdlBackend> sdl;
+    std::unique_ptr<HeadlessBackend> bare;
     if (!headless) {
-        std::fprintf(stderr, "toothtown: the window is not built in yet, running headless\n");
-        headless = true;
+        SdlBackendOptions o;
+        o.fullscreen = opt.fullscreen;
+        o.windowWidth = opt.windowWidth;
+        o.windowHeight = opt.windowHeight;
+        o.fixedClock = repeatable;
+        sdl = SdlBackend::Create(o, &error);
+        if (!sdl) {
+            std::fprintf(stderr, "toothtown: no display available (%s), running headless\n", error.c_str());
+            headless = true;
+        }
     }
+    if (headless && shots.wanted()) {
+        // Pictures without a display: the same drawing into memory, only for the frames captured.
+        SdlBackendOptions o;
+        o.headless = true;
+        o.drawEveryFrame = false;
+        sdl = SdlBackend::Create(o, &error);
+        if (!sdl) {
+            std::fprintf(stderr, "toothtown: cannot draw pictures without a display: %s\n", error.c_str());
+            return 1;
+        }
+    } else if (headless) {
+        bare = std::make_unique<HeadlessBackend>();
+    }
+    Backend& backend = sdl ? static_cast<Backend&>(*sdl) : *bare;
 
-    std::uint64_t seed = opt.seed ? *opt.seed
-                                  : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    Runtime runtime(seed);
-
-    DataFolder data(opt.dataDir);
+    // ---- Platform services; all of them outlive the runtime below.
+    std::optional<ScratchFolder> scratch;
+    std::filesystem::path dataDir = opt.dataDir;
+    if (replay && dataDir.empty()) {
+        scratch.emplace();
+        if (scratch->path.empty()) {
+            std::fprintf(stderr, "toothtown: no temporary folder for the replay's data\n");
+            return 1;
+        }
+        dataDir = scratch->path;
+    }
+    DataFolder data(dataDir);
     data.EnsureExists();
     PreferenceStore prefs(data.Path() / "prefs.json");
-    runtime.SetPreferences(&prefs);
     Resources resources(Resources::FindAssetsRoot(opt.assetsDir, argv[0]));
+    WebClient web;
+    // A recorded run must be repeatable, and nothing replays what the network answered.
+    web.ForceOffline(opt.offline || repeatable);
+    SdlImageDecoder decoder;
+    std::unique_ptr<JournalWriter> journal;
+    if (recording) {
+        journal = std::make_unique<JournalWriter>(opt.recordFile, seed, RunClock::FormatStartDate(startDate));
+        if (!journal->ok()) {
+            std::fprintf(stderr, "toothtown: cannot write the journal '%s'\n", opt.recordFile.c_str());
+            return 2;
+        }
+    }
+
+    Runtime runtime(seed);
+    runtime.SetPreferences(&prefs);
     runtime.SetResources(&resources);
+    EngineSystems systems = InstallSystems(runtime, &backend, {&decoder, &web});
+    // Recorded and replayed runs read the date from the run's own clock: the start date plus game time.
+    RunClock clock(runtime, startDate, repeatable);
+    if (journal) systems.input->SetRecorder(journal.get());
+    if (replay) systems.input->StartReplay(*replay);
 
     RegisterGameScenes(runtime);
-    if (runtime.sceneCountInBuild() == 0) runtime.RegisterScene("Boot", [](Runtime&) {});
+    if (runtime.sceneCountInBuild() == 0 || (opt.scene == DemoScene::kSceneName &&
+                                             runtime.SceneIndexOf(DemoScene::kSceneName) < 0))
+        DemoScene::Register(runtime);
     try {
-        if (opt.scene.empty()) runtime.LoadSceneNow(runtime.SceneNameAt(0));
-        else runtime.LoadSceneNow(opt.scene);
+        runtime.LoadSceneNow(opt.scene.empty() ? runtime.SceneNameAt(0) : opt.scene);
     } catch (const SceneLoadError& e) {
         std::fprintf(stderr, "toothtown: %s\n", e.what());
         return 2;
     }
 
-    // Headless: the clock advances exactly one 60th of a second per frame.
-    long maxFrames = opt.frames ? *opt.frames : opt.seconds ? long(*opt.seconds * 60.0 + 0.5) : 600;
-    for (long f = 0; f < maxFrames && !runtime.quitRequested(); ++f) runtime.Frame(Runtime::kHeadlessFrame);
+    // ---- How long the run goes.
+    const bool fixedClock = backend.headless() || repeatable;
+    std::optional<long> maxFrames = opt.frames;
+    std::optional<double> maxSeconds;
+    if (opt.seconds) {
+        if (fixedClock) maxFrames = std::min(maxFrames.value_or(LONG_MAX), long(std::llround(*opt.seconds * 60)));
+        else maxSeconds = opt.seconds;
+    }
+    if (opt.quitAtOnce) maxFrames = 1;
+    const bool limited = maxFrames || maxSeconds;
+    // Headless runs with no end of their own stop after a short demo; a replay ends with its journal.
+    if (!limited && backend.headless() && !replay) maxFrames = 20 * 60;
+
+    bool endedByQuit = false;
+    for (long frame = 0;; ++frame) {
+        if (maxFrames && frame >= *maxFrames) break;
+        if (maxSeconds && runtime.time().unscaledTime + 1e-9 >= *maxSeconds) break;
+        float delta = backend.NextFrameDelta();
+        if (sdl) shots.BeforeFrame(*sdl, runtime, delta);
+        runtime.Frame(delta);
+        if (sdl) sdl->SetKeepScreenOn(systems.audio->keepScreenOn());
+        if (runtime.quitRequested()) {
+            endedByQuit = true;
+            break;
+        }
+        if (replay && !limited && systems.input->replayFinished()) break;
+    }
+    // A run ended by its limits marks its end in the journal, so a replay stops at the same frame.
+    if (journal && !endedByQuit) {
+        InputEvent end;
+        end.type = InputEvent::Type::Quit;
+        journal->Record(runtime.time().frameCount, end);
+        journal->Flush();
+    }
+    shots.ReportMissed(runtime);
+    if (opt.stateHash) {
+        std::printf("state-hash: %s\n", FormatStateHash(HashSceneState(runtime, EngineStateHashers())).c_str());
+        std::fflush(stdout);
+    }
     runtime.Shutdown();
     Log::Info("Stopped after " + std::to_string(runtime.time().frameCount) + " frames");
-    return 0;
+    return shots.failures() > 0 ? 1 : 0;
 }
