@@ -76,8 +76,10 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1), localScale_);
+        // T * R * S written out: the rotation's columns scaled, the position as the last column.
+        glm::mat3 r = glm::mat3_cast(localRotation_);
+        glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0), glm::vec4(r[1] * localScale_.y, 0),
+                        glm::vec4(r[2] * localScale_.z, 0), glm::vec4(localPosition_, 1));
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
     }

@@ -66,14 +66,57 @@ void RenderQueue::AddText(const RenderSortKey& key, const DrawText& text) {
 }
 
 void RenderQueue::Finish(DrawList& out) {
-    // The sequence number makes the order total, so the unstable sort gives the stable result
-    // without the temporary buffer a stable sort allocates.
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    // A frame has few distinct keys (one per canvas order, sprite layer and order, depth) and each
+    // contributor submits in sequence, so entries are grouped by key and the groups put in order:
+    // a stable counting sort, linear in the entries, with buffers kept from frame to frame.
+    auto sameKey = [](const Entry& a, const Entry& b) {
+        return a.sortingLayer == b.sortingLayer && a.sortingOrder == b.sortingOrder && a.depth == b.depth;
+    };
+    auto keyBefore = [](const Entry& a, const Entry& b) {
         if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.sequence < b.sequence;
-    });
+        return a.depth > b.depth;
+    };
+    constexpr size_t kMaxGroups = 32;
+    groupKeys_.clear();
+    groupOf_.resize(entries_.size());
+    std::uint32_t last = 0;
+    for (size_t i = 0; i < entries_.size() && groupKeys_.size() <= kMaxGroups; ++i) {
+        const Entry& e = entries_[i];
+        if (groupKeys_.empty() || !sameKey(groupKeys_[last], e)) {
+            std::uint32_t g = 0;
+            while (g < groupKeys_.size() && !sameKey(groupKeys_[g], e)) ++g;
+            if (g == groupKeys_.size()) groupKeys_.push_back(e);
+            last = g;
+        }
+        groupOf_[i] = last;
+    }
+    if (groupKeys_.size() > kMaxGroups) {
+        // Many keys (sprites at many depths): a plain sort; the sequence makes the order total.
+        std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+            if (!sameKey(a, b)) return keyBefore(a, b);
+            return a.sequence < b.sequence;
+        });
+        groupKeys_.clear();
+        groupOf_.clear();
+    }
+    // Rank the groups by key; there are only a handful.
+    const std::uint32_t groups = std::uint32_t(groupKeys_.size());
+    groupRank_.resize(groups);
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        std::uint32_t rank = 0;
+        for (std::uint32_t h = 0; h < groups; ++h)
+            if (keyBefore(groupKeys_[h], groupKeys_[g])) ++rank;
+        groupRank_[g] = rank;
+    }
+    groupStart_.assign(groups + 1, 0);
+    for (std::uint32_t g : groupOf_) ++groupStart_[groupRank_[g] + 1];
+    for (std::uint32_t r = 0; r < groups; ++r) groupStart_[r + 1] += groupStart_[r];
+    if (groups > 0) {
+        sorted_.resize(entries_.size());
+        for (size_t i = 0; i < entries_.size(); ++i) sorted_[groupStart_[groupRank_[groupOf_[i]]]++] = entries_[i];
+        std::swap(entries_, sorted_);
+    }
     out.items.clear();
     if (out.texts.size() != textCount_) out.texts.resize(textCount_);
     int nextText = 0;

@@ -76,6 +76,10 @@ private:
     glm::mat4 worldToScreen_{1};
     float pixelsPerUnit_ = 128;
     std::vector<Entry> entries_;
+    // Finish's buffers: the distinct sort keys of the frame and the entries grouped by them.
+    std::vector<Entry> groupKeys_;
+    std::vector<std::uint32_t> groupOf_, groupStart_, groupRank_;
+    std::vector<Entry> sorted_;
     std::vector<DrawQuad> quads_;
     std::vector<DrawText> texts_;  // slots are reused so their strings keep their buffers
     std::size_t textCount_ = 0;
