@@ -98,6 +98,21 @@ TEST_F(RenderScene, SortsByLayerThenOrderThenFartherFirstThenSubmission) {
     EXPECT_EQ(Drawn(), (Names{"Below", "FarBack", "NearSecond", "Front", "NearFirst", "Canvas", "OtherLayer"}));
 }
 
+// With more sort keys than the grouped ordering handles, the plain sort gives the same rules.
+TEST_F(RenderScene, ManyDepthsStillDrawFartherFirstAndTiesInSubmissionOrder) {
+    Build([&](Runtime& rt) {
+        for (int i = 0; i < 40; ++i) Square(rt, "Z" + std::to_string(i), {0, 0, float(i % 20)});
+    });
+    h.Frames(1);
+    Names drawn = Drawn();
+    ASSERT_EQ(drawn.size(), 40u);
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        int depth = 19 - int(k / 2);       // farther first
+        int first = depth, second = depth + 20;  // the earlier submission of a tie first
+        EXPECT_EQ(drawn[k], "Z" + std::to_string(k % 2 == 0 ? first : second)) << k;
+    }
+}
+
 struct HiddenCase {
     const char* name;
     std::function<void(SpriteRenderer&)> hide;
