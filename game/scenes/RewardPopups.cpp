@@ -192,13 +192,14 @@ GameObject& BuildDailyRewardsPopup(Transform& popups) {
     return popup;
 }
 
-// The rate-us panel of the main menu: a holder "RateUs" that stays active (its component counts the
-// menu's starts) around the panel "RateUsPanel", which is returned and switched on and off.
+// The rate-us panel "RateUsPanel" of the main menu, returned to be switched on and off, and beside it
+// the object "RateUs" that stays active: its component counts the menu's starts and answers the
+// panel's buttons.
 GameObject& BuildRateUsPanel(Transform& parent) {
-    GameObject& holder = kit::Stretch(parent, "RateUs");
+    GameObject& holder = kit::Node(parent, "RateUs", {0, 0}, {0, 0});
     auto& rateUs = holder.AddComponent<RateUs>();
 
-    GameObject& panel = kit::Popup(holder.transform(), "RateUsPanel", {600, 460}, "popup_panel_small");
+    GameObject& panel = kit::Popup(parent, "RateUsPanel", {600, 460}, "popup_panel_small");
     panel.GetComponent<Animator>()->SetController(RateUsPanelController());
     Transform& body = BodyOf(panel);
     Quiet(kit::Picture(body, "Mascot", "rate_mascot", {0, 130}, {220, 220}, kit::anchor::Top));

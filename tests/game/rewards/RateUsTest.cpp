@@ -11,7 +11,7 @@
 namespace tt {
 namespace {
 
-constexpr const char* Panel = "RateUs/RateUsPanel";
+constexpr const char* Panel = "RateUsPanel";
 constexpr const char* StoreLink = "market://details?id=com.toothtown.dentist";
 
 class RateUsRun : public test::MenuRun {
