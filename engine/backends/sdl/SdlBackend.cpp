@@ -252,8 +252,7 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& out)
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // Textures are remade on their next use.
-            drawer_->Textures().Clear();
-            drawer_->Texts().Clear();
+            drawer_->ClearCaches();
             return;
 
         case SDL_WINDOWEVENT:

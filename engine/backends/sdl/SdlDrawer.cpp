@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/backends/sdl/FontLibrary.h"
 
@@ -37,10 +38,35 @@ void DrawCorners(SDL_Renderer* renderer, SDL_Texture* texture, const glm::vec2 (
     SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6);
 }
 
+// A picture shown as a rectangle (any turn, mirrored or not, but not sheared) can go to SDL's copy, which its
+// software renderer runs as a blit, several times faster than its triangle rasteriser. Fills in the copy's
+// destination (SDL's top-left origin), turn in degrees clockwise and mirroring; false for other shapes.
+bool AsRectangle(const glm::vec2 (&corners)[4], float screenHeight, SDL_FRect& rect, double& degrees,
+                 SDL_RendererFlip& flip) {
+    auto sdl = [&](int i) { return glm::vec2(corners[i].x, screenHeight - corners[i].y); };
+    // Along the picture's top edge, left to right, and down its left edge, top to bottom.
+    glm::vec2 topLeft = sdl(3), across = sdl(2) - topLeft, down = sdl(0) - topLeft;
+    float width = glm::length(across), height = glm::length(down);
+    if (!(width >= 0.5f && height >= 0.5f)) return false;
+    if (std::abs(glm::dot(across, down)) > 1e-3f * width * height) return false;  // sheared
+    float cross = across.x * down.y - across.y * down.x;
+    flip = cross < 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    // Mirrored, the copy's left edge shows the picture's right one.
+    glm::vec2 rectAcross = flip ? -across : across;
+    degrees = std::atan2(double(rectAcross.y), double(rectAcross.x)) * (180.0 / 3.14159265358979323846);
+    if (std::abs(degrees) < 1e-3) degrees = 0;
+    glm::vec2 centre = (sdl(0) + sdl(2)) * 0.5f;
+    rect = {centre.x - width / 2, centre.y - height / 2, width, height};
+    return true;
+}
+
 }  // namespace
 
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer, FontLibrary& fonts)
-    : renderer(renderer), textures(renderer), texts(renderer, fonts) {}
+    : renderer(renderer), textures(renderer), texts(renderer, fonts) {
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void SdlDrawer::Draw(const DrawList& list) {
     float scaleX = 1, scaleY = 1;
@@ -91,8 +117,143 @@ void SdlDrawer::DrawQuad(const tt::DrawQuad& quad, float screenHeight, float sca
         float height = glm::length(quad.corners[3] - quad.corners[0]) / std::max(span.y, 1e-3f) * scale;
         texture = textures.Get(*quad.picture, width, height);
         if (!texture) return;  // already logged; a solid block in its place would mislead
+        if (software && CopyQuad(texture, quad, color, screenHeight, scale)) return;
     }
     DrawCorners(renderer, texture, quad.corners, quad.uvMin, quad.uvMax, color, screenHeight);
+}
+
+bool SdlDrawer::CopyQuad(SDL_Texture* texture, const tt::DrawQuad& quad, SDL_Color color, float screenHeight,
+                         float scale) {
+    SDL_FRect rect;
+    double degrees = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    if (quad.uvMin.x > quad.uvMax.x || quad.uvMin.y > quad.uvMax.y) return false;
+    if (!AsRectangle(quad.corners, screenHeight, rect, degrees, flip)) return false;
+
+    // The renderer scales with blending by first scaling into a temporary picture, for every copy, which costs
+    // as much as the blending itself. A whole picture drawn at the renderer's own scale is instead copied from a
+    // texture of exactly its size, so it is blended straight in.
+    SDL_Texture* source = texture;
+    bool exactSize = false;
+    SDL_Rect target{0, 0, 0, 0};
+    if (scale == 1 && quad.uvMin == glm::vec2(0, 0) && quad.uvMax == glm::vec2(1, 1)) {
+        // Half turns are mirrorings both ways, so upright, mirrored and upside-down pictures all blend straight in.
+        if (std::abs(std::abs(degrees) - 180) < 1e-3) {
+            degrees = 0;
+            flip = SDL_RendererFlip(flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
+        }
+        int width = int(std::lround(rect.w)), height = int(std::lround(rect.h));
+        int mirror = degrees == 0 ? int(flip) : 0;
+        if (width * height <= 4096 * 4096)
+            if (SDL_Texture* copy = ExactCopy(*quad.picture, texture, width, height, mirror)) {
+                if (mirror) flip = SDL_FLIP_NONE;
+                source = copy;
+                exactSize = true;
+                target = {int(std::lround(rect.x + rect.w / 2 - float(width) / 2)),
+                          int(std::lround(rect.y + rect.h / 2 - float(height) / 2)), width, height};
+            }
+    }
+    // Otherwise upright pictures go through the triangles, which SDL already copies as a rectangle.
+    if (!exactSize && degrees == 0 && flip == SDL_FLIP_NONE) return false;
+
+    SDL_Rect part{0, 0, 0, 0};
+    if (!exactSize) {
+        int textureWidth = 0, textureHeight = 0;
+        if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return false;
+        part.x = int(std::lround(quad.uvMin.x * float(textureWidth)));
+        part.y = int(std::lround(quad.uvMin.y * float(textureHeight)));
+        part.w = int(std::lround(quad.uvMax.x * float(textureWidth))) - part.x;
+        part.h = int(std::lround(quad.uvMax.y * float(textureHeight))) - part.y;
+        if (part.w <= 0 || part.h <= 0) return false;
+    }
+    SDL_SetTextureColorMod(source, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(source, color.a);
+    if (exactSize) {
+        // Exact copies sample nearest, as the renderer's triangles would: a smooth turn costs twice as much.
+        if (degrees == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer, source, nullptr, &target);
+        else SDL_RenderCopyEx(renderer, source, nullptr, &target, degrees, nullptr, flip);
+    } else if (degrees == 0) {
+        SDL_RenderCopyExF(renderer, source, &part, &rect, 0, nullptr, flip);
+    } else {
+        // The mode is read when the copy runs, hence the flush before it goes back.
+        SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+        SDL_RenderCopyExF(renderer, source, &part, &rect, degrees, nullptr, flip);
+        SDL_RenderFlush(renderer);
+        SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    }
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    return true;
+}
+
+SDL_Texture* SdlDrawer::ExactCopy(const Picture& picture, SDL_Texture* texture, int width, int height, int flip) {
+    if (width <= 0 || height <= 0) return nullptr;
+    ExactKey key{picture.id(), width, height, flip};
+    if (auto it = exactByKey.find(key); it != exactByKey.end()) {
+        exact.splice(exact.begin(), exact, it->second);
+        return it->second->texture;
+    }
+    Uint32 format = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4)
+        return nullptr;
+    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) return nullptr;
+    // Scaled smoothly once, without blending, into the copy; the renderer keeps the window's own viewport,
+    // clip and scale aside while it draws into a texture.
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, copy) != 0) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (flip) {
+        // Mirrored in memory: read back, rows and columns swapped, into a texture of its own.
+        std::vector<Uint32> pixels(std::size_t(width) * std::size_t(height));
+        bool read = SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), width * 4) == 0;
+        SDL_SetRenderTarget(renderer, previous);
+        SDL_DestroyTexture(copy);
+        copy = read ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height) : nullptr;
+        if (!copy) return nullptr;
+        if (flip & SDL_FLIP_HORIZONTAL)
+            for (int y = 0; y < height; ++y) std::reverse(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
+        if (flip & SDL_FLIP_VERTICAL)
+            for (int y = 0; y < height / 2; ++y)
+                std::swap_ranges(pixels.begin() + y * width, pixels.begin() + (y + 1) * width,
+                                 pixels.begin() + (height - 1 - y) * width);
+        SDL_UpdateTexture(copy, nullptr, pixels.data(), width * 4);
+    } else {
+        SDL_SetRenderTarget(renderer, previous);
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+
+    exact.push_front({key, copy});
+    exactByKey[key] = exact.begin();
+    exactBytes += std::size_t(width) * std::size_t(height) * 4;
+    while (exactBytes > ExactBudgetBytes && exact.size() > 1) {
+        Exact& oldest = exact.back();
+        exactBytes -= std::size_t(oldest.key.width) * std::size_t(oldest.key.height) * 4;
+        SDL_DestroyTexture(oldest.texture);
+        exactByKey.erase(oldest.key);
+        exact.pop_back();
+    }
+    return copy;
+}
+
+void SdlDrawer::ClearCaches() {
+    for (Exact& e : exact) SDL_DestroyTexture(e.texture);
+    exact.clear();
+    exactByKey.clear();
+    exactBytes = 0;
+    textures.Clear();
+    texts.Clear();
+}
+
+SdlDrawer::~SdlDrawer() {
+    for (Exact& e : exact) SDL_DestroyTexture(e.texture);
 }
 
 void SdlDrawer::DrawText(const tt::DrawText& text, float screenHeight, float scale) {
