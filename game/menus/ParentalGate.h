@@ -1,0 +1,73 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/core/RuntimeSystem.h"
+#include "engine/platform/LinkOpener.h"
+
+namespace tt {
+
+class GameObject;
+class Runtime;
+
+// Stands in front of the platform's link opener so that nothing leaves the game without a grown-up:
+// every link (store pages, web pages, rating links) first shows a small check over the current scene,
+// a sum written in words ("What is seven plus five?") with three numbered answers. The right answer
+// opens the link; a wrong one or the close button goes back to the game without it. A scene load
+// drops a pending check. Nothing about the player is kept or sent.
+//
+// Installed once per runtime as a system, so game code reaches it through the runtime:
+//   ParentalGate::OpenLink(runtime(), url);
+class ParentalGate : public RuntimeSystem, public LinkOpener {
+  public:
+    static constexpr int AnswerCount = 3;
+    static constexpr const char* PopupName = "ParentalGate";
+
+    // `inner` opens the links once they pass (not owned; null: passed links are only logged).
+    ParentalGate(Runtime& runtime, LinkOpener* inner);
+
+    // Adds the gate to the runtime, or points the one it has at `inner`. Call while setting up.
+    static ParentalGate& Install(Runtime& runtime, LinkOpener* inner);
+    // Every link that leaves the game goes here. Without a gate in the runtime nothing is opened.
+    static void OpenLink(Runtime& runtime, const std::string& url);
+    // The check is on screen: the game's own tap handling stays out of its way.
+    static bool IsShowing(const Runtime& runtime);
+
+    // Shows the check for `url`. False when it cannot be shown now (another check is showing, or
+    // there is no scene to show it in); the link then stays closed.
+    bool Open(const std::string& url) override;
+
+    bool showing() const;
+    const std::string& pendingLink() const { return pending_; }
+    const std::string& question() const { return question_; }
+    int answerAt(int slot) const { return answers_[std::size_t(slot)]; }
+    int correctSlot() const { return correctSlot_; }
+    // The answer buttons and the close button of the check on show (null when none).
+    GameObject* AnswerButton(int slot) const;
+    GameObject* CloseButton() const;
+
+    // A press on an answer; only the right one lets the link through.
+    void Choose(int slot);
+    void Cancel();
+
+    void SceneLoaded(Runtime& runtime, Scene& scene) override;
+
+    // "seven", "twelve": numbers up to twenty in words.
+    static std::string NumberInWords(int n);
+
+  private:
+    void NewTask();
+    void BuildPopup();
+    void Close();
+
+    Runtime& runtime_;
+    LinkOpener* inner_;
+    Ref<GameObject> popup_;
+    std::string pending_;
+    std::string question_;
+    std::array<int, AnswerCount> answers_{};
+    int correctSlot_ = 0;
+};
+
+}  // namespace tt
