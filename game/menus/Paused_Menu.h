@@ -1,0 +1,67 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace tt {
+
+// The level's pause panel: resume, home, back, restart, the sound switch and the store links. It is
+// the third child of the scene object "RewardedVideoCaller" and stands in the world away from the
+// level; while it shows, the main camera looks at it.
+class Paused_Menu : public Behaviour<Paused_Menu> {
+  public:
+    static constexpr float ResumeDelay = 0.2f;
+    static constexpr float LeaveDelay = 1.0f;
+
+    // The pause state the opener leaves for the panel: where the camera stood, and the canvas whose
+    // children come back on resume ("none": no canvas).
+    static inline glm::vec3 initialCamerPosition{0, 0, -10};
+    static inline std::string nameOfCanvas = "none";
+
+    std::vector<Ref<GameObject>> Buttons;
+    // The two faces of the sound button; each offers the other state.
+    Ref<GameObject> soundOn, soundOff;
+    // The level's pause button, carrying a ClickedDetactorAds.
+    Ref<GameObject> pauseBtn;
+
+    void Paused_Fun();
+    void PanelOff();
+    void _delay();
+    void enable_sounds();
+    void Disable_sounds();
+    void Home_Fun();
+    void gotohome();
+    void Back_Fun();
+    void myBackBtn();
+    void Restart_Fun();
+    void myrestartBtn();
+    void GoingToStore();
+    void More_Page();
+    void gotomorepage();
+    void DisableAllButtons();
+    void EnableAllButons();
+
+    static void DeclareCalls(CallTable& t);
+
+  private:
+    void SetPauseButtonTaps(bool on);
+};
+
+// Opens the pause panel for the level's pause button (whose tap detector sends it "OpenPause"):
+// records the camera's place and the canvas to bring back, hides that canvas's children (a
+// screen-space canvas follows the camera and would cover the panel), stores "pause" = 1, moves the
+// camera to the panel and lets the panel open itself.
+class PauseOpener : public Behaviour<PauseOpener> {
+  public:
+    Ref<Paused_Menu> pausePanel;
+    std::string canvasName = "Canvas";
+
+    void OpenPause();
+
+    static void DeclareCalls(CallTable& t);
+};
+
+}  // namespace tt
