@@ -1,13 +1,187 @@
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/menus/ClickedDetactorAds.h"
+#include "game/menus/MainMenuButton.h"
+#include "game/menus/MainMenuSetup.h"
+#include "game/menus/Menu.h"
+#include "game/menus/MenuManager.h"
+#include "game/scenes/LoadingCover.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 
 namespace tt {
 
-// Placeholder until the scene's content is built.
+namespace {
+
+ControllerPtr DentistController() {
+    static const ControllerPtr controller = [] {
+        auto c = std::make_shared<AnimatorController>("DentistController");
+        c->AddState("CharacterDStill");
+        // Breathes, nods, waves and blinks: a friendly dentist waiting for the player.
+        ClipPtr idle = ClipBuilder("CharacterDNormalIdle", 2.4f)
+                           .Loop()
+                           .ScaleXyz("Body", {{0, {1, 1, 1}}, {1.2f, {1, 1.015f, 1}}, {2.4f, {1, 1, 1}}}, KeyMode::Smooth)
+                           .Rotation("Head", {{0, 0}, {0.6f, 3}, {1.8f, -3}, {2.4f, 0}}, KeyMode::Smooth)
+                           .Rotation("Arm", {{0, 0}, {0.3f, 10}, {0.6f, -4}, {0.9f, 10}, {1.2f, 0}}, KeyMode::Smooth)
+                           .Active("Head/EyesClosed", {{0, false}, {1.9f, true}, {2.05f, false}})
+                           .Build();
+        c->AddState("CharacterDNormalIdle", idle);
+        return c;
+    }();
+    return controller;
+}
+
+ControllerPtr PulseController() {
+    static const ControllerPtr controller = [] {
+        auto c = std::make_shared<AnimatorController>("PlayPulseController");
+        c->AddState("PlayPulse", ClipBuilder("PlayPulse", 1.4f)
+                                     .Loop()
+                                     .Scale("", {{0, 1.0f}, {0.7f, 1.07f}, {1.4f, 1.0f}}, KeyMode::Smooth)
+                                     .Build());
+        return c;
+    }();
+    return controller;
+}
+
+// A panel that pops in whenever it is switched on (the back-key panels are switched, not opened).
+ControllerPtr ArriveController(const std::string& name) {
+    auto c = std::make_shared<AnimatorController>(name + "Controller");
+    c->AddState(name + "Arrive", ClipBuilder(name + "Arrive", 0.35f)
+                                     .Scale("AnimationHolder", {{0, 0.2f}, {0.22f, 1.08f}, {0.35f, 1.0f}}, KeyMode::Smooth)
+                                     .GroupAlpha("Dim", {{0, 0.0f}, {0.2f, 1.0f}})
+                                     .Build());
+    return c;
+}
+
+// A full-screen menu: its content under "AnimationHolder", opened and closed on "IsOpen".
+GameObject& MenuPanel(Transform& parent, const std::string& name) {
+    GameObject& panel = kit::Stretch(parent, name);
+    GameObject& dim = kit::Stretch(panel.transform(), "Dim");
+    kit::AddImage(dim, "", {1, 1, 1, 0}).raycastTarget = false;
+    dim.AddComponent<CanvasGroup>();
+    kit::Stretch(panel.transform(), "AnimationHolder");
+    panel.AddComponent<Animator>(kit::PopupController(name)).updateMode = AnimatorUpdateMode::UnscaledTime;
+    panel.AddComponent<Menu>();
+    return panel;
+}
+
+Transform& Holder(GameObject& panel) { return *panel.transform().Find("AnimationHolder"); }
+
+void EnsureMenu(GameObject& popup) {
+    if (!popup.GetComponent<Menu>()) popup.AddComponent<Menu>();
+}
+
+GameObject& Dentist(Transform& parent) {
+    GameObject& root = kit::Node(parent, "CharacterDentist2", {0, 20}, {380, 570}, kit::anchor::BottomLeft);
+    GameObject& dentist = kit::Stretch(root.transform(), "Dentist");
+    auto layer = [](Transform& under, const std::string& name, const char* art, glm::vec2 pivot) -> GameObject& {
+        GameObject& o = kit::Node(under, name, {0, 0}, {380, 570}, pivot);
+        kit::AddImage(o, art).raycastTarget = false;
+        return o;
+    };
+    layer(dentist.transform(), "Body", "dentist_body", {0.5f, 0});
+    GameObject& head = layer(dentist.transform(), "Head", "dentist_head", {0.5f, 0.5f});
+    layer(head.transform(), "EyesClosed", "dentist_eyes_closed", {0.5f, 0.5f}).SetActive(false);
+    // The arm turns about the shoulder.
+    layer(dentist.transform(), "Arm", "dentist_arm", {0.68f, 0.5f});
+    dentist.AddComponent<Animator>(DentistController());
+    return root;
+}
+
+GameObject& MessagePopup(Transform& popups, GameObject& canvas) {
+    GameObject& popup = kit::Popup(popups, "PopUpMessage", {600, 420}, "popup_panel_small");
+    EnsureMenu(popup);
+    Transform& body = *popup.transform().Find("AnimationHolder/Body");
+    GameObject& header = kit::Node(body, "HeaderHolder", {0, -70}, {520, 80}, kit::anchor::Top);
+    kit::Label(header.transform(), "TextHeader", "", 44, {0, 0}, {520, 80});
+    GameObject& content = kit::Node(body, "ContentHolder", {0, 10}, {520, 160});
+    GameObject& textBg = kit::Stretch(content.transform(), "TextBG");
+    kit::AddImage(textBg, "", {1, 1, 1, 0.55f}).raycastTarget = false;
+    kit::Label(textBg.transform(), "TextMessage", "", 32, {0, 0}, {500, 150});
+    kit::MakeButton(body, "OkButton", "btn_yes", {0, 70}, {130, 130}, &canvas, "ClosePopUpMenu",
+                    Ref<GameObject>(popup), kit::anchor::Bottom);
+    return popup;
+}
+
+GameObject& ExitPanel(Transform& parent, GameObject& controller) {
+    GameObject& panel = kit::Popup(parent, "ExitPanel", {600, 420}, "popup_panel_small");
+    panel.GetComponent<Animator>()->SetController(ArriveController("ExitPanel"));
+    Transform& body = *panel.transform().Find("AnimationHolder/Body");
+    kit::Label(body, "Question", "Leave the game?", 46, {0, 80}, {520, 90});
+    kit::MakeButton(body, "Yes", "btn_yes", {-110, -60}, {150, 150}, &controller, "ExitApplication");
+    kit::MakeButton(body, "No", "btn_no", {110, -60}, {150, 150}, &controller, "HideAllPanel");
+    return panel;
+}
+
+}  // namespace
+
+// The main menu: the dentist, a big play button, the sound switch, the rating, more-games and
+// privacy links, the popups and the loading cover.
 void BuildMainScene(Runtime& runtime) {
-    kit::MainCamera(runtime);
+    kit::MainCamera(runtime, kit::colors::Sky);
     GameObject& canvas = kit::Canvas(runtime);
-    kit::Label(canvas.transform(), "Title", "MainScene", 48, {0, 0}, {600, 100});
+    Transform& root = canvas.transform();
+    auto& manager = canvas.AddComponent<MenuManager>();
+    auto& setup = canvas.AddComponent<MainMenuSetup>();
+
+    GameObject& background = kit::Stretch(root, "Background");
+    kit::AddImage(background, "menu_background").raycastTarget = false;
+    Dentist(root);
+
+    GameObject& controllerObject = kit::Stretch(root, "MenuPanels");
+    auto& panels = controllerObject.AddComponent<MainMenuButton>();
+
+    GameObject& menu = MenuPanel(root, "HomeMenu");
+    Transform& content = Holder(menu);
+    GameObject& ribbon = kit::Picture(content, "TitleRibbon", "title_ribbon", {0, -150}, {560, 150}, kit::anchor::Top);
+    ribbon.GetComponent<Image>()->raycastTarget = false;
+    kit::Label(ribbon.transform(), "Title", "Tooth Town", 60, {0, 8}, {480, 90}, kit::colors::White);
+
+    GameObject& play = kit::MakeButton(content, "PlayButton", "btn_play", {60, 90}, {320, 320}, &canvas,
+                                       "PlayButtonPressed");
+    play.AddComponent<Animator>(PulseController());
+
+    // The sound switch is a picture with a tap detector; its two pictures belong to MainMenuButton.
+    GameObject& sound = kit::Picture(content, "SoundButton", "btn_sound_on", {-90, -60}, {130, 130},
+                                     kit::anchor::TopRight);
+    auto& detector = sound.AddComponent<ClickedDetactorAds>();
+    detector.TragetObject = controllerObject;
+    GameObject& privacy = kit::MakeButton(content, "PrivacyButton", "btn_privacy", {90, -100}, {130, 130},
+                                          &controllerObject, "PrivacyPolicy", {}, kit::anchor::TopLeft);
+    GameObject& rate = kit::MakeButton(content, "RateButton", "btn_rate", {-100, 270}, {150, 150}, &canvas,
+                                       "RateButtonClicked", {}, kit::anchor::BottomRight);
+    GameObject& more = kit::MakeButton(content, "MoreGamesButton", "btn_more_games", {-100, 100}, {150, 150},
+                                       &controllerObject, "MoreGames", {}, kit::anchor::BottomRight);
+
+    GameObject& exitPanel = ExitPanel(root, controllerObject);
+    GameObject& rateUs = BuildRateUsPanel(root);
+    rateUs.SetActive(false);
+
+    GameObject& popups = kit::Stretch(root, "PopUps");
+    EnsureMenu(BuildRatePopup(popups.transform()));
+    EnsureMenu(BuildDailyRewardsPopup(popups.transform()));
+    MessagePopup(popups.transform(), canvas);
+
+    GameObject& holder = kit::LoadingHolder(root);
+
+    panels.ExistPanel = exitPanel;
+    panels.RateUs = rateUs;
+    panels.soundBtn = sound;
+    panels.Buttons = {play, sound, rate, more, privacy};
+    panels.soundOn = kit::Art(runtime, "btn_sound_on");
+    panels.soundOff = kit::Art(runtime, "btn_sound_off");
+
+    setup.soundButton = sound;
+
+    manager.currentMenu = menu.GetComponent<Menu>();
+    manager.loadingHolder = holder;
+    // 0-2 are hidden at start (the rate-us panel is not among them: it shows itself now and then
+    // when the menu starts), 6 and 7 come in half a second after the menu; the play button hides
+    // them all.
+    manager.disabledObjects = {exitPanel, nullptr, nullptr, privacy, sound, play, rate, more};
 }
 
 }  // namespace tt
