@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/level/fixtures/LevelWorld.h"
+
+namespace tt {
+namespace {
+
+using test::ItemSpec;
+using test::Kind;
+using test::LevelRecord;
+using test::LevelSetup;
+
+class LevelSetupTest : public test::LevelWorld {
+  protected:
+    // What the layout left an item with: its place in the strip, whether its spots were drawn on the
+    // teeth, and whether its drag behaviour took that place as home.
+    struct Seen {
+        glm::vec2 at;
+        bool spotsDrawn;
+        bool homeRecorded;
+    };
+    Seen SeenOf(int i) {
+        GameObject& o = *ItemObject(i);
+        const glm::vec3 p = o.transform().localPosition();
+        bool drawn = false;
+        if (auto* hold = o.GetComponent<HoldItemOverItem>()) drawn = !hold->targetItems.empty();
+        if (auto* taping = o.GetComponent<TapingItem>()) drawn = !taping->targetItems.empty();
+        const auto* drag = o.GetComponent<ItemDragScript>();
+        return {glm::vec2(p), drawn, drag && drag->startPosition == p};
+    }
+    static glm::vec2 Kept(int i) { return glm::vec2(ScenePlace(i)); }
+    // The shown patient: the copy under the character holder.
+    GameObject* ShownPatient() {
+        Transform* holder = Find("CharacterHolder") ? &Find("CharacterHolder")->transform() : nullptr;
+        return holder && holder->childCount() ? &holder->GetChild(0)->gameObject() : nullptr;
+    }
+    bool Removed(int i) { return ItemObject(i) == nullptr; }
+    bool SpotsRemoved(int i) {
+        for (auto& spot : spotsOf.at(std::size_t(i)))
+            if (spot) return false;
+        return true;
+    }
+};
+
+// Where each phase size puts the items of a phase, for hold-over-target and taping items and the
+// camera button, and how the cursor through the record moves on.
+TEST_F(LevelSetupTest, LaysEachPhaseOutByItsSize) {
+    struct Expect {
+        int item;
+        glm::vec2 at;
+        bool spotsDrawn;
+        bool homeRecorded;
+    };
+    struct Case {
+        const char* what;
+        std::vector<ItemSpec> items;
+        LevelRecord record;
+        std::vector<Expect> expect;
+        std::vector<int> quests;
+    };
+    const ItemSpec H{Kind::Hold}, T{Kind::Taping}, C{Kind::CameraButton};
+    ItemSpec item20 = H;
+    item20.name = "Item20";
+    const std::vector<Case> cases = {
+        {"one item in the middle, the camera button with it",
+         {H, C},
+         {"1", "1", "1", "0,1"},
+         {{0, {0, -600}, true, true}, {1, {0, -600}, false, false}},
+         {1}},
+        {"a one-item phase that lists only the camera button",
+         {C},
+         {"1", "1", "1", "0"},
+         {{0, {0, -600}, false, false}},
+         {1}},
+        {"two hold-over-target items and the camera button",
+         {H, H, C},
+         {"1", "1", "2", "0,1,2"},
+         {{0, {-110, -600}, true, true}, {1, {70, -600}, true, true}, {2, {110, -600}, false, false}},
+         {2}},
+        {"a taping item first in a two-item phase",
+         {T, H, C},
+         {"1", "1", "2", "0,1,2"},
+         {{0, {-70, -600}, true, true}, {1, {70, -600}, true, true}, {2, {110, -600}, false, false}},
+         {2}},
+        {"three places: hold-over-target items and the camera button between them stay, the cursor moves three on",
+         {H, C, H, H, C},
+         {"1", "2", "3,1", "0,1,2,3,4"},
+         {{0, Kept(0), true, true},
+          {1, Kept(1), false, false},
+          {2, Kept(2), true, true},
+          {3, {1000, -600}, true, true},
+          {4, {1000, -600}, false, false}},
+         {3, 1}},
+        {"taping items of a three-item phase",
+         {T, T},
+         {"1", "1", "3", "0,1"},
+         {{0, {-200, -600}, true, true}, {1, {200, -600}, true, true}},
+         {3}},
+        {"four items; the camera button after them opens the next phase, an extra item stays",
+         {H, T, H, H, C, H},
+         {"1", "2", "4,1", "0,1,2,3,4,5"},
+         {{0, {-210, -540}, true, true},
+          {1, {-70, -540}, true, true},
+          {2, {70, -540}, true, true},
+          {3, {210, -540}, true, true},
+          {4, {1000, -600}, false, false},
+          {5, Kept(5), false, false}},
+         {4, 1}},
+        {"five items; the rotten-tooth tool in the middle waits for the opening to draw its spots",
+         {H, H, item20, T, H},
+         {"1", "1", "5", "0,1,2,3,4"},
+         {{0, {-200, -540}, true, true},
+          {1, {-100, -540}, true, true},
+          {2, {0, -540}, false, true},
+          {3, {90, -540}, true, true},
+          {4, {200, -540}, true, true}},
+         {5}},
+        {"the rotten-tooth tool anywhere else is woken",
+         {item20, H, C},
+         {"1", "1", "2", "0,1,2"},
+         {{0, {-110, -600}, true, true}},
+         {2}},
+        {"the third phase stands twice the distance along",
+         {H, C, H, C, H, C},
+         {"1", "3", "1,1,1", "0,1,2,3,4,5"},
+         {{0, {0, -600}, true, true}, {2, {1000, -600}, true, true}, {4, {2000, -600}, true, true}},
+         {1, 1, 1}},
+        {"a size written with a space counts but places nothing, and the cursor stays",
+         {H, H, C},
+         {"1", "2", " 2,2", "0,1,2"},
+         {{0, {890, -600}, true, true}, {1, {1070, -600}, true, true}, {2, {1110, -600}, false, false}},
+         {2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLevels({c.record});
+        Build({c.items});
+        ASSERT_EQ(LevelManager::levelManager.get(), &Level()) << h->Log();
+        EXPECT_EQ(Level().phaseQuests, c.quests);
+        EXPECT_EQ(Level().phaseQuestsCompleted, std::vector<int>(c.quests.size(), 0));
+        for (const Expect& e : c.expect) {
+            SCOPED_TRACE("item " + std::to_string(e.item));
+            ASSERT_NE(ItemObject(e.item), nullptr);
+            const Seen seen = SeenOf(e.item);
+            EXPECT_NEAR(seen.at.x, e.at.x, 1e-3f);
+            EXPECT_NEAR(seen.at.y, e.at.y, 1e-3f);
+            EXPECT_EQ(seen.spotsDrawn, e.spotsDrawn);
+            EXPECT_EQ(seen.homeRecorded, e.homeRecorded);
+        }
+    }
+}
+
+// The items a patient does not use leave the scene with their spots, except those that are neither
+// hold-over-target nor taping items.
+TEST_F(LevelSetupTest, RemovesTheUnusedItemsWithTheirSpots) {
+    ItemSpec twoSpots{Kind::Hold};
+    twoSpots.spots = 2;
+    const std::vector<ItemSpec> items = {{Kind::Hold}, twoSpots, {Kind::Taping}, {Kind::CameraButton}, {Kind::Plain}};
+    struct Case {
+        const char* what;
+        std::vector<LevelRecord> records;
+        std::vector<int> removed, kept, inPlace;
+        std::vector<int> quests;
+    };
+    const std::vector<Case> cases = {
+        {"the record uses the first item and the camera button", {{"1", "1", "1", "0,3"}}, {1, 2}, {0, 3, 4}, {4}, {1}},
+        {"no record: zero phases", {{"2", "1", "1", "0,3"}}, {0, 1, 2}, {3, 4}, {3, 4}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLevels(c.records);
+        Build({items});
+        Frames(1);
+        ASSERT_EQ(LevelManager::levelManager.get(), &Level()) << h->Log();
+        EXPECT_EQ(Level().phaseQuests, c.quests);
+        for (int i : c.removed) {
+            EXPECT_TRUE(Removed(i)) << "item " << i;
+            EXPECT_TRUE(SpotsRemoved(i)) << "spots of item " << i;
+        }
+        for (int i : c.kept) EXPECT_FALSE(Removed(i)) << "item " << i;
+        for (int i : c.inPlace) EXPECT_EQ(SeenOf(i).at, Kept(i)) << "item " << i;
+        EXPECT_NE(ShownPatient(), nullptr);
+    }
+}
+
+// The rest of the creation step: the chosen patient shown in the holder, the interface in its
+// places, the item strip hidden and the injuries too; the tooth popup's and the dressing's flags
+// start over with every treatment.
+TEST_F(LevelSetupTest, ShowsThePatientPlacesTheInterfaceAndHidesTheStrip) {
+    WriteLevels({{"2", "1", "1", "0,1"}});
+    LevelManager::allItemsDone = true;  // left over from the last patient's dressing
+    Build({{{Kind::Hold}, {Kind::CameraButton}}, 3}, 1);
+    ASSERT_EQ(LevelManager::levelManager.get(), &Level()) << h->Log();
+    EXPECT_FALSE(LevelManager::allItemsDone);
+    EXPECT_FALSE(Level().toothOneSet);
+    EXPECT_FALSE(Level().toothTwoSet);
+
+    GameObject* patient = ShownPatient();
+    ASSERT_NE(patient, nullptr);
+    EXPECT_EQ(Find("CharacterHolder")->transform().childCount(), 1);
+    EXPECT_EQ(patient->name(), "Patient2(Clone)");
+    EXPECT_EQ(patient->transform().localPosition(), glm::vec3(0, 440, 0));
+    EXPECT_EQ(patient->transform().localScale(), glm::vec3(3.9f, 3.9f, 0));
+    EXPECT_NEAR(patient->transform().eulerAngles().z, 5.0f, 1e-3f) << "the template's turn";
+    ASSERT_TRUE(Level().characterAnimator);
+    EXPECT_EQ(&Level().characterAnimator->gameObject(), &patient->transform().GetChild(0)->gameObject());
+
+    struct Place {
+        const char* object;
+        glm::vec2 at;
+    };
+    const Place places[] = {
+        {"MainButtonsHolder", {SettingsPlace.x, 130}}, {"ThroatCloseButton", {-62, -59}},
+        {"TutorialHolder", {106, -140}},              {"TutorialHolder2", {106, -140}},
+        {"PhaseOneTreatmentBoard", {276, 555}},        {"PhaseTwoTreatmentBoard", {276, 555}},
+    };
+    for (const Place& p : places) EXPECT_EQ(kit::Rect(*Find(p.object)).anchoredPosition(), p.at) << p.object;
+
+    EXPECT_EQ(Find("Injuries"), nullptr) << "hidden until the mouth opens";
+    const CanvasGroup& group = *strip->GetComponent<CanvasGroup>();
+    EXPECT_EQ(group.alpha, 0);
+    EXPECT_FALSE(group.interactable);
+    EXPECT_FALSE(strip->activeSelf());
+}
+
+// A broken record, or a scene that does not fit it, ends the creation step where it fails: the
+// error is in the log, the patient is not shown and no tool can reach the controller.
+TEST_F(LevelSetupTest, AFailureEndsTheCreationStepUnpublished) {
+    // Item 0 again where a two-item phase looks for the camera button.
+    const std::string good = test::LevelsXml({{"1", "1", "2", "0,2,0"}});
+    struct Case {
+        const char* what;
+        std::string xml;
+        int characters;
+        const char* logged;
+        bool firstPlaced;  // item 0 moved to its place before the failure
+        bool removed;      // the unused item 1 removed
+    };
+    const std::vector<Case> cases = {
+        {"not XML", "<xml><level id=\"1\">", 2, "not an XML document", false, false},
+        {"a record without its item list",
+         "<xml><level id=\"1\"><numberOfPhases>1</numberOfPhases><itemsPerPhase>1</itemsPerPhase>"
+         "<itemDependsOnThisItemList>-1</itemDependsOnThisItemList>"
+         "<itemThatNeedsToBeDoneBeforeThisOne>-1</itemThatNeedsToBeDoneBeforeThisOne></level></xml>",
+         2, "has no element \"itemsList\"", false, false},
+        {"a dependency list shorter than the items", test::LevelsXml({{"1", "1", "2", "0,2,0", "-1,-1", "-1,-1,-1"}}),
+         2, "fewer than \"itemsList\"", false, false},
+        {"too few items for the phase", test::LevelsXml({{"1", "1", "2", "0"}}), 2, "too few", true, false},
+        {"an item number beyond the scene's items", test::LevelsXml({{"1", "1", "2", "0,9"}}), 2, "no item 9", true,
+         false},
+        {"fewer phase sizes than phases", test::LevelsXml({{"1", "2", "2", "0,2,0"}}), 2, "\"itemsPerPhase\" has 1",
+         true, false},
+        {"no character for the patient", good, 0, "no character for patient 0", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h->log.Clear();
+        WriteLevels(c.xml);
+        Build({{{Kind::Hold}, {Kind::Hold}, {Kind::Hold}}, c.characters});
+        Frames(1);
+        EXPECT_TRUE(h->log.Contains(LogLevel::Error, c.logged)) << h->Log();
+        EXPECT_TRUE(h->log.Contains(LogLevel::Error, "LevelManager")) << h->Log();
+        EXPECT_EQ(LevelManager::levelManager.get(), nullptr);
+        EXPECT_EQ(ShownPatient(), nullptr);
+        ASSERT_NE(ItemObject(0), nullptr);
+        EXPECT_EQ(SeenOf(0).at, c.firstPlaced ? glm::vec2(-110, -600) : Kept(0));
+        EXPECT_EQ(Removed(1), c.removed);
+        EXPECT_NE(Find("Injuries"), nullptr) << "the step ended before hiding the injuries";
+    }
+}
+
+}  // namespace
+}  // namespace tt
