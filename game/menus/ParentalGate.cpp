@@ -92,8 +92,8 @@ void ParentalGate::BuildPopup() {
 
     GameObject& panel = kit::Picture(root.transform(), "Panel", "popup_panel", {0, 0}, {600, 700});
     Transform& body = panel.transform();
-    kit::Label(body, "Title", "For grown-ups", 44, {0, 250}, {520, 70});
-    kit::Label(body, "Question", question_, 36, {0, 140}, {520, 110});
+    kit::Label(body, "Title", "For grown-ups", 44, {0, 205}, {480, 70});
+    kit::Label(body, "Question", question_, 36, {0, 105}, {500, 100});
 
     const glm::vec4 faces[AnswerCount] = {kit::colors::Mint, kit::colors::Sun, kit::colors::Lilac};
     for (int i = 0; i < AnswerCount; ++i) {

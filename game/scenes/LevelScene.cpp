@@ -124,7 +124,9 @@ void BuildLevelScene(Runtime& runtime) {
     GameObject& waiting = kit::Picture(content, "Patient", "patient_" + std::to_string(patient), {0, 40}, {520, 520});
     waiting.GetComponent<Image>()->raycastTarget = false;
     waiting.AddComponent<Animator>(PatientController());
-    kit::Label(content, "Hello", "Open wide!", 64, {0, -330}, {600, 100});
+    GameObject& ribbon = kit::Picture(content, "Ribbon", "title_ribbon", {0, -310}, {520, 140});
+    ribbon.GetComponent<Image>()->raycastTarget = false;
+    kit::Label(ribbon.transform(), "Hello", "Open wide!", 56, {0, 8}, {460, 90}, kit::colors::White);
 
     GameObject& pauseButton = kit::Picture(content, "PauseButton", "btn_pause", {40, -40}, {130, 130},
                                            kit::anchor::TopLeft);

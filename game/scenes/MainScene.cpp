@@ -136,11 +136,11 @@ void BuildMainScene(Runtime& runtime) {
 
     GameObject& menu = MenuPanel(root, "HomeMenu");
     Transform& content = Holder(menu);
-    GameObject& ribbon = kit::Picture(content, "TitleRibbon", "title_ribbon", {0, -150}, {560, 150}, kit::anchor::Top);
+    GameObject& ribbon = kit::Picture(content, "TitleRibbon", "title_ribbon", {0, -250}, {560, 150}, kit::anchor::Top);
     ribbon.GetComponent<Image>()->raycastTarget = false;
     kit::Label(ribbon.transform(), "Title", "Tooth Town", 60, {0, 8}, {480, 90}, kit::colors::White);
 
-    GameObject& play = kit::MakeButton(content, "PlayButton", "btn_play", {60, 90}, {320, 320}, &canvas,
+    GameObject& play = kit::MakeButton(content, "PlayButton", "btn_play", {60, 50}, {320, 320}, &canvas,
                                        "PlayButtonPressed");
     play.AddComponent<Animator>(PulseController());
 

@@ -9,22 +9,21 @@ namespace tt {
 
 namespace {
 
-// The tooth pops in and then bobs gently while the splash counts down.
+// The name drops in on its ribbon over the smiling tooth of the picture, then sways gently while the
+// splash counts down.
 ControllerPtr SplashController() {
     static const ControllerPtr controller = [] {
         auto c = std::make_shared<AnimatorController>("SplashController");
-        ClipPtr arrive = ClipBuilder("SplashArrive", 0.5f)
-                             .Scale("Logo", {{0, 0.3f}, {0.35f, 1.08f}, {0.5f, 1.0f}}, KeyMode::Smooth)
-                             .Alpha("Title", {{0, 0.0f}, {0.2f, 0.0f}, {0.5f, 1.0f}})
+        ClipPtr arrive = ClipBuilder("SplashArrive", 0.45f)
+                             .Scale("Ribbon", {{0, 0.2f}, {0.3f, 1.08f}, {0.45f, 1.0f}}, KeyMode::Smooth)
                              .Build();
-        ClipPtr bob = ClipBuilder("SplashBob", 1.6f)
-                          .Loop()
-                          .PositionY("Logo", {{0, 120}, {0.8f, 140}, {1.6f, 120}}, KeyMode::Smooth)
-                          .Rotation("Logo", {{0, -3}, {0.8f, 3}, {1.6f, -3}}, KeyMode::Smooth)
-                          .Build();
+        ClipPtr sway = ClipBuilder("SplashSway", 1.6f)
+                           .Loop()
+                           .Rotation("Ribbon", {{0, -2}, {0.8f, 2}, {1.6f, -2}}, KeyMode::Smooth)
+                           .Build();
         c->AddState("SplashArrive", arrive);
-        c->AddState("SplashBob", bob);
-        c->AddTransition("SplashArrive", "SplashBob").OnEnd();
+        c->AddState("SplashSway", sway);
+        c->AddTransition("SplashArrive", "SplashSway").OnEnd();
         return c;
     }();
     return controller;
@@ -39,8 +38,9 @@ void BuildSplashScene(Runtime& runtime) {
     kit::AddImage(background, "splash_background").raycastTarget = false;
 
     GameObject& show = kit::Stretch(canvas.transform(), "Splash");
-    kit::Picture(show.transform(), "Logo", "logo_tooth", {0, 120}, {420, 420});
-    kit::Label(show.transform(), "Title", "Tooth Town", 84, {0, -200}, {640, 120}, kit::colors::Ink);
+    GameObject& ribbon = kit::Picture(show.transform(), "Ribbon", "title_ribbon", {0, -330}, {600, 160});
+    ribbon.GetComponent<Image>()->raycastTarget = false;
+    kit::Label(ribbon.transform(), "Title", "Tooth Town", 70, {0, 8}, {520, 100}, kit::colors::White);
     show.AddComponent<Animator>(SplashController());
     show.AddComponent<SplashScene>();
 }
