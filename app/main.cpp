@@ -24,10 +24,12 @@
 #include "engine/input/InputJournal.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/WebClient.h"
 #include "game/Game.h"
+#include "game/menus/ParentalGate.h"
 
 namespace tt {
 int SdlLinkedVersion();
@@ -182,6 +184,10 @@ int main(int argc, char** argv) {
     if (replay) systems.input->StartReplay(*replay);
 
     RegisterGameScenes(runtime);
+    // Every link that leaves the game passes a grown-up check first. Headless and recorded runs
+    // only log the links that pass: nothing may start a browser behind a test or a replay.
+    DesktopLinkOpener desktopOpener;
+    ParentalGate::Install(runtime, backend.headless() || repeatable ? nullptr : &desktopOpener);
     if (runtime.sceneCountInBuild() == 0 || (opt.scene == DemoScene::kSceneName &&
                                              runtime.SceneIndexOf(DemoScene::kSceneName) < 0))
         DemoScene::Register(runtime);
