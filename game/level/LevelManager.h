@@ -9,8 +9,6 @@
 
 namespace tt {
 
-class HoldItemOverItem;
-class ItemDragScript;
 class MenuManager;
 
 // The level controller: turns the level scene, which holds every item and every patient, into one
