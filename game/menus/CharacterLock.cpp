@@ -1,0 +1,25 @@
+#include "game/menus/CharacterLock.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace tt {
+
+void CharacterLock::UnlockCharacter() {
+    if (lockType != 1 && lockType != 2) return;
+    Log::Info("Unlocking character " + std::to_string(lockIndex));
+    Transform* lockImage = transform().Find("LockImage");
+    if (!lockImage) throw MissingReference("MissingReference: no \"LockImage\" on " + gameObject().name());
+    lockImage->gameObject().SetActive(false);
+    lockType = NoLock;
+}
+
+void CharacterLock::DeclareCalls(CallTable& t) {
+    t.Add("UnlockCharacter", &CharacterLock::UnlockCharacter);
+    t.Add("CharacterClicked", &CharacterLock::CharacterClicked);
+}
+
+}  // namespace tt
