@@ -1,0 +1,304 @@
+#include "game/minigames/taping/TapingItem.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Collider2D.h"
+#include "game/level/LevelManager.h"
+#include "game/state/SoundManager.h"
+#include "game/tools/ItemDragScript.h"
+
+namespace tt {
+
+namespace {
+
+constexpr const char* AnimationHolder = "AnimationHolder";
+constexpr const char* ParticleHolder = "ParticleHolder";
+
+void SetActive(const Ref<GameObject>& o, bool active) {
+    if (GameObject* g = o.get()) g->SetActive(active);
+}
+
+GameObject& Child(const GameObject& parent, const char* name) {
+    Transform* t = parent.transform().Find(name);
+    if (!t) throw MissingReference("MissingReference: '" + parent.name() + "' has no child \"" + name + "\"");
+    return t->gameObject();
+}
+
+GameObject& ChildAt(const GameObject& parent, int index) {
+    if (index >= parent.transform().childCount())
+        throw MissingReference("MissingReference: '" + parent.name() + "' has no child " +
+                               std::to_string(index));
+    return parent.transform().GetChild(index)->gameObject();
+}
+
+template <class T>
+T& ComponentOf(const GameObject& o) {
+    T* c = o.GetComponent<T>();
+    if (!c)
+        throw MissingReference("MissingReference: '" + o.name() + "' has no " + ReadableTypeName(typeid(T)));
+    return *c;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lookups
+
+int TapingItem::IndexOf(const GameObject* spot) const {
+    if (!spot) return -1;
+    for (std::size_t i = 0; i < targetItems.size(); ++i)
+        if (targetItems[i].get() == spot) return int(i);
+    return -1;
+}
+
+ItemDragScript& TapingItem::Drag() const {
+    return ComponentOf<ItemDragScript>(gameObject());
+}
+
+LevelManager& TapingItem::Level() const {
+    if (LevelManager* level = LevelManager::levelManager.get()) return *level;
+    throw MissingReference("MissingReference: there is no level controller (LevelManager.levelManager)");
+}
+
+bool TapingItem::CheckIfAllItemsAreFinished() const {
+    return std::all_of(itemsDone.begin(), itemsDone.end(), [](bool done) { return done; });
+}
+
+void TapingItem::ShowUnfinishedIndicators(bool show) {
+    for (std::size_t i = 0; i < indicatorImagesObjects.size(); ++i)
+        if (i >= itemsDone.size() || !itemsDone[i]) SetActive(indicatorImagesObjects[i], show);
+}
+
+void TapingItem::HideAllIndicators() {
+    for (auto& marker : indicatorImagesObjects) SetActive(marker, false);
+}
+
+void TapingItem::PlayCheckIcon(const char* state) {
+    if (GameObject* check = tutorialCheckImageObjectHolder.get())
+        ComponentOf<Animator>(ChildAt(*check, 0)).Play(state);
+}
+
+// ---------------------------------------------------------------- setup
+
+void TapingItem::SetItemAwake() {
+    // The maximum itself is never drawn.
+    const int n = targetItemsCountMin == targetItemsCountMax
+                      ? targetItemsCountMin
+                      : runtime().random().Range(targetItemsCountMin, targetItemsCountMax);
+    for (auto& marker : allIndicatorImagesObjectHolders) SetActive(marker, false);
+    canTap = true;
+    tapsOnItem = 0;
+    itemsDone.clear();
+    for (int step = 0; step < n; ++step) {
+        const int r = runtime().random().Range(0, int(allTargetItems.size()));
+        targetItems.push_back(allTargetItems.at(std::size_t(r)));
+        allTargetItems.erase(allTargetItems.begin() + r);
+        if (!allIndicatorImagesObjectHolders.empty()) {
+            indicatorImagesObjects.push_back(allIndicatorImagesObjectHolders.at(std::size_t(r)));
+            allIndicatorImagesObjectHolders.erase(allIndicatorImagesObjectHolders.begin() + r);
+        }
+        itemsDone.push_back(false);
+    }
+    for (auto& spot : allTargetItems)
+        if (GameObject* o = spot.get()) runtime().Destroy(*o);
+    if (swapItemGraphics) {
+        SetActive(activeItemGraphicsHolder, false);
+        SetActive(inactiveItemGraphicsHoler, true);
+    }
+}
+
+// ---------------------------------------------------------------- holding
+
+void TapingItem::OnPointerDown(const PointerEventData&) {
+    if (!readyForTapping) {
+        PickUp();
+        return;
+    }
+    if (canTap && itemAnimatedWhenOverItem) StartCoroutine(Tap(), "Tap");
+}
+
+void TapingItem::OnPointerUp(const PointerEventData&) {
+    if (!readyForTapping && Drag().enabled()) PutDown();
+}
+
+void TapingItem::PickUp() {
+    if (!Drag().enabled() || CheckIfAllItemsAreFinished()) return;
+    ShowUnfinishedIndicators(true);
+    SetActive(buttonsHolder, false);
+    if (Image* image = tutorialImageHolder.get()) image->sprite = thisItemTutorialImage;
+    SetActive(tutorialObjectHolder, true);
+    PlayCheckIcon("CheckIconInvis");
+    if (thisItemMakesCharacterSad && !LevelManager::allItemsDone)
+        Level().characterAnimator.Require().Play("CharacterSad");
+    if (swapItemGraphics) {
+        SetActive(activeItemGraphicsHolder, true);
+        SetActive(inactiveItemGraphicsHoler, false);
+    }
+}
+
+void TapingItem::PutDown() {
+    HideAllIndicators();
+    SetActive(tutorialObjectHolder, false);
+    SetActive(buttonsHolder, true);
+}
+
+// ---------------------------------------------------------------- reaching a spot
+
+void TapingItem::OnTriggerEnter2D(Collider2D& other) {
+    if (!Drag().isHoldingItem) return;
+    GameObject& spot = other.gameObject();
+    const int i = IndexOf(&spot);
+    if (i < 0) return;
+    activeGameobject = spot;
+    if (itemsDone.at(std::size_t(i))) return;
+    HideAllIndicators();
+    SetActive(tappingAnimationHolder, true);
+    GoToPositionAndAnimate(&spot);
+}
+
+void TapingItem::GoToPositionAndAnimate(GameObject* target, float) {
+    StartCoroutine(Arrival(Ref<GameObject>(target)), "GoToPositionAndAnimate");
+}
+
+Routine TapingItem::Arrival(Ref<GameObject> target) {
+    SetActive(buttonsHolder, false);
+    SetActive(tutorialObjectHolder, true);
+    DisableMovementForAllItemsAfterTime(0);
+    ItemDragScript& drag = Drag();
+    drag.returnToStartPosition = false;
+    drag.isHoldingItem = true;
+
+    Transform& self = transform();
+    while (glm::distance(glm::vec2(self.position()), glm::vec2(target.Require().transform().position())) >
+           ArrivalDistance) {
+        const glm::vec3 from = self.position();
+        const glm::vec3 toSpot = target->transform().position() - from;
+        const float length = glm::length(toSpot);
+        self.SetPosition(length <= ArrivalStep ? from + toSpot : from + toSpot / length * ArrivalStep);
+        co_await WaitForSeconds(ArrivalStepSeconds);
+    }
+    GameObject& spot = target.Require();
+    if (ObjectAnimateWhenTargetReached)
+        ComponentOf<Animator>(Child(spot, AnimationHolder)).Play(spot.name() + "Active");
+    readyForTapping = true;
+    self.SetPosition(spot.transform().position());
+    if (setItemScaleWhenTargetReached) self.SetLocalScale(itemReachedScale);
+    ChildAt(gameObject(), 1).SetActive(true);
+    Level().DeactivateInnerItemsMovement();
+}
+
+// ---------------------------------------------------------------- tapping
+
+Routine TapingItem::Tap() {
+    canTap = false;
+    const bool last = tapsOnItem >= tapsNeeded - 1;
+    if (!itemSound.empty()) SoundManager::PlaySound(itemSound);
+    anim.Require().Play(last ? gameObject().name() + "TapingFinal" : animationName);
+    SetActive(tappingAnimationHolder, false);
+    co_await WaitForSeconds(TapSeconds);
+
+    ++tapsOnItem;
+    if (tapsOnItem < tapsNeeded) {
+        canTap = true;
+        SetActive(tappingAnimationHolder, true);
+        co_return;
+    }
+    Ref<GameObject> spot = activeGameobject;
+    FinishSpot(spot.Require());
+    if (hideTargetGraphics) {
+        co_await WaitForSeconds(HideTargetSeconds);
+        if (spot) Child(*spot, AnimationHolder).SetActive(false);
+    }
+    if (playFinishedItemUsingParticle && spot) {
+        SoundManager::PlaySound("SmallParticle");
+        ComponentOf<ParticleSystem>(Child(*spot, ParticleHolder)).Play();
+    }
+    EnableMovementForAllItems();
+    Level().ActivateInnerItemsMovement();
+}
+
+void TapingItem::FinishSpot(GameObject& spot) {
+    itemsDone.at(std::size_t(IndexOf(&spot))) = true;
+    anim.Require().Play(gameObject().name() + "Idle");
+    ItemDragScript& drag = Drag();
+    drag.isHoldingItem = false;
+    drag.returnToStartPosition = true;
+    ShowUnfinishedIndicators(false);
+    if (CheckIfAllItemsAreFinished()) {
+        PlayCheckIcon("CheckIconFinished");
+        ReportToLevel();
+    }
+    // Off the spot: with spots left the tool can be picked up again and starts the taps afresh on
+    // the next one.
+    SetActive(tutorialObjectHolder, false);
+    SetActive(buttonsHolder, true);
+    readyForTapping = false;
+    if (!CheckIfAllItemsAreFinished()) {
+        tapsOnItem = 0;
+        canTap = true;
+    }
+}
+
+void TapingItem::ReportToLevel() {
+    LevelManager& level = Level();
+    // at(): a phase page beyond the record's phases has no counter to report to.
+    level.phaseQuestsCompleted.at(std::size_t(level.currentPhase)) += 1;
+    if (!level.CheckIfPhaseIsFinished()) return;
+    SoundManager::PlaySound("BigParticle");
+    ComponentOf<ParticleSystem>(level.successParticleHolder.Require()).Play();
+    if (level.currentPhase < int(level.phaseQuests.size()) - 1)
+        level.nextPhaseButton.Require().SetActive(true);
+    else
+        level.CameraButtonPhaseClicked();
+}
+
+// ---------------------------------------------------------------- locking
+
+void TapingItem::DisableMovementForAllItemsAfterTime(float time) {
+    StartCoroutine(LockAfter(time), "DisableMovementForAllItemsAfterTime");
+}
+
+Routine TapingItem::LockAfter(float seconds) {
+    if (seconds > 0)
+        co_await WaitForSeconds(seconds);
+    else
+        co_await NextFrame();
+    auto lock = [](GameObject* o) {
+        if (!o) return;
+        if (auto* drag = o->GetComponent<ItemDragScript>()) drag->SetEnabled(false);
+    };
+    if (Transform* parent = transform().parent())
+        for (int c = 0; c < parent->childCount(); ++c) lock(&parent->GetChild(c)->gameObject());
+    else
+        lock(&gameObject());
+    for (auto& outer : Level().outerItems) lock(outer.get());
+}
+
+void TapingItem::EnableMovementForAllItems() {
+    auto unlock = [](GameObject* o) {
+        if (!o) return;
+        auto* drag = o->GetComponent<ItemDragScript>();
+        if (!drag) return;
+        drag->SetEnabled(true);
+        drag->returningToStartPosition = true;
+    };
+    if (Transform* parent = transform().parent())
+        for (int c = 0; c < parent->childCount(); ++c) unlock(&parent->GetChild(c)->gameObject());
+    else
+        unlock(&gameObject());
+    for (auto& outer : Level().outerItems) unlock(outer.get());
+}
+
+// ---------------------------------------------------------------- calls by name
+
+void TapingItem::DeclareCalls(CallTable& t) {
+    t.Add("SetItemAwake", &TapingItem::SetItemAwake);
+    t.Add("GoToPositionAndAnimate", &TapingItem::GoToPositionAndAnimateCall);
+    t.Add("DisableMovementForAllItemsAfterTime", &TapingItem::DisableMovementForAllItemsAfterTime);
+    t.Add("EnableMovementForAllItems", &TapingItem::EnableMovementForAllItems);
+}
+
+}  // namespace tt
