@@ -20,6 +20,7 @@ using test::Tool;
 using test::ToolScene;
 
 bool Active(const GameObject* o) { return o && o->activeSelf(); }
+bool Active(const Ref<GameObject>& o) { return Active(o.get()); }
 
 int Alive(const std::vector<Spot>& spots) {
     int n = 0;
