@@ -11,6 +11,7 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/Paused_Menu.h"
 #include "game/scenes/LoadingCover.h"
+#include "game/scenes/MenuPanel.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/GlobalVariables.h"
@@ -36,17 +37,6 @@ ControllerPtr PatientController() {
         return c;
     }();
     return controller;
-}
-
-GameObject& MenuPanel(Transform& parent, const std::string& name) {
-    GameObject& panel = kit::Stretch(parent, name);
-    GameObject& dim = kit::Stretch(panel.transform(), "Dim");
-    kit::AddImage(dim, "", {1, 1, 1, 0}).raycastTarget = false;
-    dim.AddComponent<CanvasGroup>();
-    kit::Stretch(panel.transform(), "AnimationHolder");
-    panel.AddComponent<Animator>(kit::PopupController(name)).updateMode = AnimatorUpdateMode::UnscaledTime;
-    panel.AddComponent<Menu>();
-    return panel;
 }
 
 GameObject& WorldSprite(Runtime& runtime, Transform& parent, const std::string& name, const char* art,

@@ -9,6 +9,7 @@
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
 #include "game/scenes/LoadingCover.h"
+#include "game/scenes/MenuPanel.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 
@@ -54,18 +55,6 @@ ControllerPtr ArriveController(const std::string& name) {
                                      .GroupAlpha("Dim", {{0, 0.0f}, {0.2f, 1.0f}})
                                      .Build());
     return c;
-}
-
-// A full-screen menu: its content under "AnimationHolder", opened and closed on "IsOpen".
-GameObject& MenuPanel(Transform& parent, const std::string& name) {
-    GameObject& panel = kit::Stretch(parent, name);
-    GameObject& dim = kit::Stretch(panel.transform(), "Dim");
-    kit::AddImage(dim, "", {1, 1, 1, 0}).raycastTarget = false;
-    dim.AddComponent<CanvasGroup>();
-    kit::Stretch(panel.transform(), "AnimationHolder");
-    panel.AddComponent<Animator>(kit::PopupController(name)).updateMode = AnimatorUpdateMode::UnscaledTime;
-    panel.AddComponent<Menu>();
-    return panel;
 }
 
 Transform& Holder(GameObject& panel) { return *panel.transform().Find("AnimationHolder"); }
