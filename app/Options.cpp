@@ -66,6 +66,7 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         else if (a == "--state-hash") o.stateHash = true;
         else if (a == "--offline") o.offline = true;
         else if (a == "--bench") o.bench = true;
+        else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--quit-at-once") o.quitAtOnce = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--frames") {
@@ -113,7 +114,12 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         error = "--screenshot-at needs --screenshot-dir";
         return std::nullopt;
     }
-    if (!o.screenshotDir.empty() && o.screenshotAt.empty()) o.screenshotAt.push_back(0);
+    // The player takes its own pictures; without times of its own a plain run takes the first frame.
+    if (!o.screenshotDir.empty() && o.screenshotAt.empty() && !o.autoplay) o.screenshotAt.push_back(0);
+    if (o.autoplay && !o.replayFile.empty()) {
+        error = "--autoplay and --replay cannot be used together: both play the game";
+        return std::nullopt;
+    }
     if (!o.recordFile.empty() && o.recordFile == o.replayFile) {
         error = "--record and --replay cannot use the same file";
         return std::nullopt;
@@ -143,7 +149,8 @@ Usage: toothtown [options]
   --window WxH        first window size, e.g. 540x960 (default: 90% of the screen's height)
 
   --screenshot-dir DIR  save pictures of the game as PNG files in DIR (made if missing),
-                        also without a display
+                        also without a display; with --autoplay, one of every phase of every
+                        patient when it comes on screen and when its items are done
   --screenshot-at T,... at these seconds of game time (default 0: the first frame); each is
                         taken at the first frame at or after it, as shot-0001.50-Scene.png
 
@@ -154,6 +161,12 @@ Usage: toothtown [options]
   --state-hash        print "state-hash: <hex>" of the scene state when the run ends
   --offline           no network: the web client answers every request as offline
                       (recorded and replayed runs are always offline)
+
+  --autoplay          the game plays itself: every patient in turn, through the same touches
+                      a child makes, printing "patient N: ..." for each; it ends on the patient
+                      selection (exit code 1 when a patient could not be finished), in a fresh
+                      data folder unless --data-dir is given, offline, and without the 20 s stop
+                      of a headless run
 
   --bench             run the synthetic benchmark scene (BENCH_N, BENCH_K, BENCH_M, BENCH_U,
                       BENCH_P, BENCH_FRAMES from the environment), print one BENCH line, quit

@@ -26,6 +26,7 @@ struct Options {
     bool stateHash = false;
     bool offline = false;
     bool bench = false;
+    bool autoplay = false;
     bool quitAtOnce = false;
     bool fullscreen = false;
     int windowWidth = 0, windowHeight = 0;  // 0: fit the display

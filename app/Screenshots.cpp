@@ -29,6 +29,7 @@ bool Screenshots::Prepare() {
 
 void Screenshots::BeforeFrame(SdlBackend& backend, const Runtime& runtime, float frameDelta) {
     backend_ = &backend;
+    runtime_ = &runtime;
     if (!wanted()) return;
     // Where the clock will stand once this frame has run.
     double after = runtime.time().unscaledTime + std::clamp(double(frameDelta), 0.0, double(Runtime::kMaxFrame));
@@ -36,6 +37,15 @@ void Screenshots::BeforeFrame(SdlBackend& backend, const Runtime& runtime, float
         backend.CaptureNextPresent(folder_ / FileName(times_[next_], runtime.activeSceneName()));
         ++next_;
     }
+}
+
+void Screenshots::TakeNow(std::string_view label) {
+    if (!wanted()) return;
+    if (!backend_ || !runtime_) {
+        Log::Warning("Screenshot '" + std::string(label) + "' not taken: no frame is being drawn yet");
+        return;
+    }
+    backend_->CaptureNextPresent(folder_ / FileName(runtime_->time().unscaledTime, label));
 }
 
 void Screenshots::ReportMissed(const Runtime& runtime) const {

@@ -29,6 +29,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/WebClient.h"
 #include "game/Game.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/menus/ParentalGate.h"
 
 namespace tt {
@@ -43,12 +44,12 @@ double SinceStartMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
 }
 
-// A data folder of its own for a replay, removed when the run ends, so that replaying a journal
-// neither reads nor changes the player's progress and every replay starts from the same state.
+// A data folder of its own for a replay or a self-playing run, removed when the run ends, so that
+// neither reads nor changes the player's progress and every such run starts from the same state.
 struct ScratchFolder {
     std::filesystem::path path;
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "toothtown-replay-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "toothtown-scratch-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data())) path = made;
     }
     ~ScratchFolder() {
@@ -149,10 +150,10 @@ int main(int argc, char** argv) {
     // ---- Platform services; all of them outlive the runtime below.
     std::optional<ScratchFolder> scratch;
     std::filesystem::path dataDir = opt.dataDir;
-    if (replay && dataDir.empty()) {
+    if ((replay || opt.autoplay) && dataDir.empty()) {
         scratch.emplace();
         if (scratch->path.empty()) {
-            std::fprintf(stderr, "toothtown: no temporary folder for the replay's data\n");
+            std::fprintf(stderr, "toothtown: no temporary folder for the run's data\n");
             return 1;
         }
         dataDir = scratch->path;
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
     Resources resources(Resources::FindAssetsRoot(opt.assetsDir, argv[0]));
     WebClient web;
     // A recorded run must be repeatable, and nothing replays what the network answered.
-    web.ForceOffline(opt.offline || repeatable);
+    web.ForceOffline(opt.offline || repeatable || opt.autoplay);
     SdlImageDecoder decoder;
     std::unique_ptr<JournalWriter> journal;
     if (recording) {
@@ -197,6 +198,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "toothtown: %s\n", e.what());
         return 2;
     }
+    // The player plays through the input system like a finger; its lines are the run's output.
+    Ref<AutoPlayer> player;
+    if (opt.autoplay) {
+        AutoPlayer::Config config;
+        if (sdl && shots.wanted()) config.takePicture = [&shots](const std::string& label) { shots.TakeNow(label); };
+        config.patientDone = [](const PatientReport& report) {
+            std::printf("%s\n", report.Line().c_str());
+            std::fflush(stdout);
+        };
+        player = AutoPlayer::Install(runtime, *systems.input, std::move(config));
+    }
 
     // ---- How long the run goes.
     const bool fixedClock = backend.headless() || repeatable;
@@ -208,8 +220,9 @@ int main(int argc, char** argv) {
     }
     if (opt.quitAtOnce) maxFrames = 1;
     const bool limited = maxFrames || maxSeconds;
-    // Headless runs with no end of their own stop after a short demo; a replay ends with its journal.
-    if (!limited && backend.headless() && !replay) maxFrames = 20 * 60;
+    // Headless runs with no end of their own stop after a short demo; a replay ends with its journal,
+    // a self-playing run when it has played every patient.
+    if (!limited && backend.headless() && !replay && !opt.autoplay) maxFrames = 20 * 60;
 
     bool endedByQuit = false;
     for (long frame = 0;; ++frame) {
@@ -224,6 +237,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (replay && !limited && systems.input->replayFinished()) break;
+        if (player && player->done()) break;
     }
     // A run ended by its limits marks its end in the journal, so a replay stops at the same frame.
     if (journal && !endedByQuit) {
@@ -237,7 +251,9 @@ int main(int argc, char** argv) {
         std::printf("state-hash: %s\n", FormatStateHash(HashSceneState(runtime, EngineStateHashers())).c_str());
         std::fflush(stdout);
     }
+    const bool unfinished = opt.autoplay && !(player && player->allFinished());
+    if (opt.autoplay && !(player && player->done())) Log::Warning("autoplay: the run ended before every patient was played");
     runtime.Shutdown();
     Log::Info("Stopped after " + std::to_string(runtime.time().frameCount) + " frames");
-    return shots.failures() > 0 ? 1 : 0;
+    return shots.failures() > 0 || unfinished ? 1 : 0;
 }
