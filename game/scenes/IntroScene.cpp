@@ -31,9 +31,7 @@ ControllerPtr IntroController() {
 
 // The first scene: the game state and the sound manager are made here and live through every load,
 // with the treatment music that the scene changes unmute in the level.
-void BuildIntroScene(Runtime& runtime) {
-    kit::MainCamera(runtime, kit::colors::Mint);
-
+void BuildGameState(Runtime& runtime) {
     runtime.CreateObject("GlobalVariables").AddComponent<GlobalVariables>();
     BuildSoundManager(runtime);
     GameObject& music = runtime.CreateObject("Music");
@@ -42,6 +40,11 @@ void BuildIntroScene(Runtime& runtime) {
     player.loop = true;
     player.SetMute(true);  // the menus come first
     music.AddComponent<mainsound>();
+}
+
+void BuildIntroScene(Runtime& runtime) {
+    kit::MainCamera(runtime, kit::colors::Mint);
+    BuildGameState(runtime);
 
     GameObject& canvas = kit::Canvas(runtime);
     GameObject& intro = kit::Stretch(canvas.transform(), "Intro");

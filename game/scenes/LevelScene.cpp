@@ -16,6 +16,14 @@
 #include "game/scenes/Scenes.h"
 #include "game/state/GlobalVariables.h"
 #include "game/state/PreferenceKeys.h"
+#include "game/state/SoundManager.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "game/level/CameraFlash.h"
+#include "game/level/ItemStrip.h"
+#include "game/level/LevelAnimations.h"
+#include "game/level/LevelManager.h"
+#include "game/scenes/LevelLayout.h"
 
 namespace tt {
 
@@ -26,18 +34,6 @@ namespace {
 constexpr float WorldPixelsPerUnit = 128;
 // The pause panel waits this far above the level; the camera goes up to it while paused.
 constexpr glm::vec3 PausePanelPlace{0, 20, 0};
-
-ControllerPtr PatientController() {
-    static const ControllerPtr controller = [] {
-        auto c = std::make_shared<AnimatorController>("WaitingPatientController");
-        c->AddState("PatientWaiting", ClipBuilder("PatientWaiting", 2.0f)
-                                          .Loop()
-                                          .PositionY("", {{0, 40}, {1.0f, 56}, {2.0f, 40}}, KeyMode::Smooth)
-                                          .Build());
-        return c;
-    }();
-    return controller;
-}
 
 GameObject& WorldSprite(Runtime& runtime, Transform& parent, const std::string& name, const char* art,
                         glm::vec2 position, int order, glm::vec4 color = kit::colors::White) {
@@ -95,44 +91,226 @@ Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
     return pause;
 }
 
+
+ControllerPtr ZoomController() {
+    static const ControllerPtr controller = [] {
+        using namespace levelscene;
+        auto c = std::make_shared<AnimatorController>("CharacterHolderController");
+        c->AddState("CharacterHolderIdle", ClipBuilder("CharacterHolderIdle", 0.01f).Build());
+        c->AddState("CharacterZoomAnimation", ClipBuilder("CharacterZoomAnimation", 0.9f)
+                                                  .Scale("", {{0, 1.0f}, {0.9f, Zoom}}, KeyMode::Smooth)
+                                                  .PositionY("", {{0, HolderY}, {0.9f, ZoomedHolderY}}, KeyMode::Smooth)
+                                                  .Build());
+        return c;
+    }();
+    return controller;
+}
+
+// A gentle bob for the hints and the buttons that wait for a press.
+ControllerPtr BobController(const std::string& name, float y) {
+    auto c = std::make_shared<AnimatorController>(name + "Controller");
+    c->AddState(name + "Bob", ClipBuilder(name + "Bob", 1.0f)
+                                  .Loop()
+                                  .PositionY("", {{0, y}, {0.5f, y + 18}, {1.0f, y}}, KeyMode::Smooth)
+                                  .Build());
+    return c;
+}
+
+ControllerPtr PulseController(const std::string& name) {
+    auto c = std::make_shared<AnimatorController>(name + "Controller");
+    c->AddState(name + "Pulse", ClipBuilder(name + "Pulse", 1.0f)
+                                    .Loop()
+                                    .Scale("", {{0, 1.0f}, {0.5f, 1.1f}, {1.0f, 1.0f}}, KeyMode::Smooth)
+                                    .Build());
+    return c;
+}
+
+GameObject& Confetti(Runtime& runtime, Transform& root) {
+    GameObject& o = kit::Node(root, "SuccessParticle", {0, 260}, {10, 10});
+    auto& p = o.AddComponent<ParticleSystem>();
+    p.playOnAwake = false;
+    p.loop = false;
+    p.duration = 0.4f;
+    p.burstCount = 48;
+    p.rateOverTime = 0;
+    p.maxParticles = 64;
+    p.startLifetime = 1.8f;
+    p.startSpeed = 6;
+    p.direction = 90;
+    p.spreadAngle = 70;
+    p.gravity = {0, -7};
+    p.startSize = 0.28f;
+    p.emitRadius = 0.6f;
+    p.sizeOverLife = {1, 0.8f};
+    p.colorOverLifeEnd = {1, 1, 1, 0};
+    p.sprite = kit::Art(runtime, "confetti_1", 256);
+    p.sortingOrder = 80;
+    return o;
+}
+
 }  // namespace
 
-// The treatment's place: the chosen patient waits in the chair, with the pause button and its panel
-// and the button to the next patient. The treatment itself is built here once it arrives.
+// The treatment: every patient and every item of every patient, which the level controller turns
+// into the selected patient's treatment when the scene starts. The patient waits with the mouth
+// closed; the open-mouth button zooms in, opens the mouth and brings the item strip in. The strip
+// holds three pages side by side that slide under the phase buttons; the camera button on the last
+// page takes the photo, and the next-patient button goes back to the selection. The pause button
+// opens the pause panel at any time.
 void BuildLevelScene(Runtime& runtime) {
+    using namespace levelscene;
+    if (!SoundManager::Instance()) BuildGameState(runtime);
     kit::MainCamera(runtime, kit::colors::Mint);
     GameObject& canvas = kit::Canvas(runtime);
     Transform& root = canvas.transform();
     auto& manager = canvas.AddComponent<MenuManager>();
+    GameObject& levelObject = runtime.CreateObject("LevelManager");
 
-    GameObject& background = kit::Stretch(root, "Background");
-    kit::AddImage(background, "select_background").raycastTarget = false;
-
+    // Everything the pause panel hides is on the level's menu.
     GameObject& menu = MenuPanel(root, "LevelMenu");
     Transform& content = *menu.transform().Find("AnimationHolder");
-    const int patient = std::clamp(GlobalVariables::selectedCharacterIndex, 0, 7) + 1;
-    GameObject& waiting = kit::Picture(content, "Patient", "patient_" + std::to_string(patient), {0, 40}, {520, 520});
-    waiting.GetComponent<Image>()->raycastTarget = false;
-    waiting.AddComponent<Animator>(PatientController());
-    GameObject& ribbon = kit::Picture(content, "Ribbon", "title_ribbon", {0, -310}, {520, 140});
-    ribbon.GetComponent<Image>()->raycastTarget = false;
-    kit::Label(ribbon.transform(), "Hello", "Open wide!", 56, {0, 8}, {460, 90}, kit::colors::White);
+    GameObject& background = kit::Stretch(content, "Background");
+    kit::AddImage(background, "select_background").raycastTarget = false;
 
-    GameObject& pauseButton = kit::Picture(content, "PauseButton", "btn_pause", {40, -40}, {130, 130},
-                                           kit::anchor::TopLeft);
+    // The patient, and the spots of the mouth over it.
+    GameObject& holder = kit::Node(content, "CharacterHolder", {0, HolderY}, {10, 10});
+    holder.AddComponent<Animator>(ZoomController());
+    GameObject& injuries = kit::Stretch(content, "Injuries");
+
+    GameObject& openMouth = kit::MakeButton(content, "OpenMouthButton", "btn_open_mouth", {0, -330}, {230, 230},
+                                            &levelObject, "OpenMouth");
+    openMouth.AddComponent<Animator>(PulseController("OpenMouthButton"));
+    GameObject& hint = kit::Picture(content, "StartGameHandClick", "hand_pointer", {95, -420}, {110, 110});
+    hint.GetComponent<Image>()->raycastTarget = false;
+    hint.AddComponent<Animator>(BobController("StartGameHandClick", -420));
+
+    GameObject& clock = kit::Node(content, "Clock", {-250, 420}, {130, 130});
+    GameObject& face = kit::Node(clock.transform(), "ClockFace", {0, 0}, {130, 130});
+    kit::AddImage(face, "tool_clock").raycastTarget = false;
+    face.AddComponent<Animator>(level::ClockController());
+    GameObject& hand = kit::Node(face.transform(), "Hand", {0, 0}, {8, 8});
+    GameObject& needle = kit::Node(hand.transform(), "Needle", {0, 22}, {8, 44});
+    kit::AddImage(needle, "", kit::colors::Ink).raycastTarget = false;
+    clock.SetActive(false);
+
+    kit::Node(root, "TopLimit", {0, 560}, {10, 10});
+
+    // The item strip: a page per phase, the items of every phase in one parent.
+    GameObject& strip = kit::Stretch(content, "ItemStrip");
+    auto& stripGroup = strip.AddComponent<CanvasGroup>();
+    (void)stripGroup;
+    strip.AddComponent<ItemStrip>();
+    strip.AddComponent<Animator>(level::ItemStripController());
+    kit::Picture(strip.transform(), "StripBackground", "item_strip", {0, -548}, {740, 236})
+        .GetComponent<Image>()
+        ->raycastTarget = false;
+    GameObject& phases = kit::Node(strip.transform(), "Phases", {0, 0}, {720, 1280});
+    phases.AddComponent<Animator>(level::PhaseSlidesController(float(DistanceBetweenPhases)));
+    std::vector<Ref<GameObject>> pages;
+    for (int p = 0; p < 3; ++p) {
+        GameObject& page = kit::Node(phases.transform(), "Phase" + std::to_string(p + 1),
+                                     {float(DistanceBetweenPhases * p), 0}, {720, 1280});
+        kit::Picture(page.transform(), "Tab", "btn_phase_" + std::to_string(p + 1), {0, -420}, {84, 84})
+            .GetComponent<Image>()
+            ->raycastTarget = false;
+        pages.emplace_back(page);
+    }
+    GameObject& inner = kit::Node(phases.transform(), "InnerItems", {0, ItemsLift}, {720, 1280});
+    GameObject& sideTools = kit::Node(strip.transform(), "SideTools", {0, 0}, {720, 1280});
+    GameObject& cover = kit::Picture(strip.transform(), "ItemsCoverImage", "item_strip", {0, -548}, {740, 236});
+    cover.GetComponent<Image>()->color = kit::colors::Sun;
+
+    // The bar of buttons a held tool hides.
+    GameObject& bar = kit::Stretch(content, "ButtonsHolder");
+    GameObject& previous = kit::MakeButton(bar.transform(), "PreviousPhaseButton", "btn_arrow_left", {-318, -545},
+                                           {76, 110}, &levelObject, "PreviousPhaseClicked");
+    previous.SetActive(false);
+    GameObject& next = kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {318, -545}, {76, 110},
+                                       &levelObject, "NextPhaseClicked");
+    next.SetActive(false);
+    GameObject& settingsHolder =
+        kit::Node(bar.transform(), "SettingsButtonHolder", {-80, -80}, {120, 120}, kit::anchor::TopRight);
+    GameObject& settings = kit::Node(settingsHolder.transform(), "Settings", {0, 0}, {120, 120});
+    settings.AddComponent<Animator>(level::SettingsController());
+    GameObject& settingsButtons = kit::Node(settings.transform(), "Buttons", {0, 0}, {120, 120});
+    kit::MakeButton(settingsHolder.transform(), "SettingsButton", "btn_settings", {0, 0}, {110, 110}, &levelObject,
+                    "OpenSettings");
+    GameObject& turn = kit::MakeButton(settingsButtons.transform(), "TurnButton", "btn_restart", {0, -130}, {100, 100},
+                                       &levelObject, "ToggleTurnHandButton");
+    kit::MakeButton(settingsButtons.transform(), "CloseSettingsButton", "btn_close", {0, -240}, {90, 90}, &levelObject,
+                    "CloseSettings");
+    (void)turn;
+
+    GameObject& nextPatient = kit::MakeButton(content, "NextPatientButton", "btn_next", {0, -250}, {210, 210}, &canvas,
+                                              "NextPatientPressed");
+    nextPatient.AddComponent<Animator>(PulseController("NextPatientButton"));
+    nextPatient.SetActive(false);
+
+    GameObject& tutorial = kit::Node(content, "TutorialHolder", {106, -140}, {170, 150}, kit::anchor::TopLeft);
+    kit::AddImage(tutorial, "message_panel").raycastTarget = false;
+    kit::Picture(tutorial.transform(), "Picture", "", {0, 0}, {110, 110}).GetComponent<Image>()->raycastTarget = false;
+    tutorial.SetActive(false);
+    GameObject& tutorial2 = kit::Node(content, "TutorialHolder2", {106, -140}, {170, 150}, kit::anchor::TopLeft);
+    tutorial2.SetActive(false);
+    GameObject& mainButtons = kit::Node(content, "MainButtonsHolder", {0, 0}, {120, 120}, kit::anchor::Right);
+    GameObject& throat = kit::MakeButton(content, "ThroatCloseButton", "btn_close", {0, 0}, {90, 90}, nullptr, {}, {},
+                                         kit::anchor::TopRight);
+    throat.SetActive(false);
+    kit::Node(content, "PhaseOneTreatmentBoard", {0, 0}, {300, 200}, kit::anchor::BottomLeft);
+    kit::Node(content, "PhaseTwoTreatmentBoard", {0, 0}, {300, 200}, kit::anchor::BottomLeft);
+    GameObject& dentistHand = kit::Picture(content, "DentistHand", "hand_pointer", {-300, -330}, {90, 90});
+    dentistHand.GetComponent<Image>()->raycastTarget = false;
+    dentistHand.AddComponent<Animator>(level::TurnHandController());
+
+    GameObject& success = Confetti(runtime, content);
+
+    GameObject& pauseButton = kit::Picture(content, "PauseButton", "btn_pause", {40, -40}, {120, 120}, kit::anchor::TopLeft);
     auto& detector = pauseButton.AddComponent<ClickedDetactorAds>();
     detector.SendMessageToTraget = "OpenPause";
-    kit::MakeButton(content, "NextButton", "btn_next", {-40, 40}, {150, 150}, &canvas, "GoToNextPatient", {},
-                    kit::anchor::BottomRight);
 
-    kit::Stretch(root, "PopUps");
-    GameObject& holder = kit::LoadingHolder(root);
+    GameObject& popups = kit::Stretch(root, "PopUps");
+    // Inside the menu: the pause panel brings back every child of the canvas when it closes.
+    GameObject& flash = kit::Stretch(content, "CameraFlashOverlay");
+    kit::AddImage(flash, "", kit::colors::White).raycastTarget = false;
+    flash.SetActive(false);
+    GameObject& loading = kit::LoadingHolder(root);
+
+    LevelItems items = BuildLevelItems(runtime, inner.transform(), injuries.transform(), popups.transform(),
+                                       levelObject, canvas, tutorial.transform(), bar);
+    if (GameObject* camera = items.allItems.back().get())
+        if (auto* photo = camera->GetComponent<CameraFlash>()) photo->flash = flash.GetComponent<Image>();
+    strip.SetActive(false);
 
     Paused_Menu& pause = PausePanel(runtime, pauseButton);
     detector.TragetObject = pause.transform().parent()->gameObject();
-
     manager.currentMenu = menu.GetComponent<Menu>();
-    manager.loadingHolder = holder;
+    manager.loadingHolder = loading;
+
+    auto& lm = levelObject.AddComponent<LevelManager>();
+    lm.distanceBetweenPhases = DistanceBetweenPhases;
+    lm.allItems = items.allItems;
+    lm.characters = BuildPatientTemplates(runtime);
+    lm.characterHolder = holder;
+    lm.injuriesHolder = injuries;
+    lm.itemsHolder = strip;
+    lm.itemsHolderAnimator = strip.GetComponent<Animator>();
+    lm.mainButtonsHolder = mainButtons;
+    lm.throatCloseButton = throat;
+    lm.tutorialHolder = tutorial;
+    lm.tutorialHolder2 = tutorial2;
+    lm.settingsButtonHolder = settingsHolder;
+    lm.phasesHolder = pages;
+    lm.previousPhaseButton = previous;
+    lm.nextPhaseButton = next;
+    lm.nextPatientButton = nextPatient;
+    lm.phasesAnimator = phases.GetComponent<Animator>();
+    lm.innerItemsHolder = inner;
+    lm.outerItems = items.outerItems;
+    lm.sidetoolsHolder = sideTools;
+    lm.successParticleHolder = success;
+    lm.menuManager = manager;
+    lm.clockAnimationHolder = clock;
+    lm.handAnimator = dentistHand.GetComponent<Animator>();
+    lm.startGameHandClickHolder = hint;
 }
 
 }  // namespace tt

@@ -15,6 +15,10 @@ void BuildMapScene(Runtime& runtime);              // 5
 void BuildLoadingScene(Runtime& runtime);          // 6
 void BuildScene1(Runtime& runtime);                // 7
 
+// What the first scene makes and every later scene relies on: the game state, the sound manager and
+// the treatment music. A scene started on its own (the --scene option) makes it itself.
+void BuildGameState(Runtime& runtime);
+
 // Popups of the daily rewards and the rating, built into the main menu's "PopUps".
 GameObject& BuildRatePopup(Transform& popups);          // "PopUpRate"
 GameObject& BuildDailyRewardsPopup(Transform& popups);  // the daily-reward popup

@@ -162,20 +162,35 @@ TEST(LevelDefinition, ShippedFileHasARecordForEachPatient) {
         ASSERT_GE(level.numberOfPhases, 1);
         ASSERT_LE(level.numberOfPhases, 3);
         ASSERT_EQ(int(level.phaseSizes.size()), level.numberOfPhases);
-        // The list fills exactly the places the layout has, with the camera button (30) at the
-        // place the last phase looks for it: a "3" phase lays out two items, the camera between.
-        std::size_t places = 0, camera = 0;
-        for (const std::string& size : level.phaseSizes) {
+        // Walked as the level setup walks it: every slot takes the next item unless it is the
+        // camera button (30), which a phase of size 1 or 2 takes after its slots and a phase of
+        // size 3 between its two. Everything is placed but the mirror (20) at the end, and the
+        // camera button ends the last phase.
+        const auto& items = level.thisCharacterItemsIndices;
+        std::size_t k = 0;
+        int cameraPhase = -1;
+        for (std::size_t p = 0; p < level.phaseSizes.size(); ++p) {
+            const std::string& size = level.phaseSizes[p];
             ASSERT_TRUE(size.size() == 1 && size[0] >= '1' && size[0] <= '5') << size;
             sizesUsed.push_back(size);
-            camera = places + (size == "3" ? 1 : std::size_t(size[0] - '0'));
-            places += size == "3" ? 2 : std::size_t(size[0] - '0');
+            const int slots = size == "3" ? 2 : size[0] - '0';
+            const int cameraAfter = size == "1" ? 1 : size == "2" ? 2 : size == "3" ? 1 : 0;
+            for (int slot = 1; slot <= slots; ++slot) {
+                ASSERT_LT(k, items.size());
+                if (items[k] != 30) ++k;
+                if (slot == cameraAfter && k < items.size() && items[k] == 30) {
+                    cameraPhase = int(p);
+                    ++k;
+                }
+            }
         }
-        const auto& items = level.thisCharacterItemsIndices;
-        ASSERT_EQ(items.size(), places + 1);
-        EXPECT_EQ(items[camera], 30);
+        EXPECT_EQ(cameraPhase, level.numberOfPhases - 1);
+        ASSERT_EQ(k + 1, items.size());
+        EXPECT_EQ(items.back(), 20);
         EXPECT_EQ(std::count(items.begin(), items.end(), 30), 1);
-        EXPECT_TRUE(level.phaseSizes.back() <= "3") << "a last phase of 4 or 5 has no place for the camera button";
+        // The rotten teeth are wired into item 3 when the mouth opens, on the first page.
+        const int firstSlots = level.phaseSizes[0] == "3" ? 2 : level.phaseSizes[0][0] - '0';
+        EXPECT_NE(std::find(items.begin(), items.begin() + firstSlots, 3), items.begin() + firstSlots);
         EXPECT_EQ(level.itemDependOnThisItemIndices.size(), items.size());
         EXPECT_EQ(level.itemNeedToBeDoneBeforeIndices.size(), items.size());
     }

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Image.h"
+
+namespace tt {
+
+// Beside the camera button that ends a treatment: the photo of the finished patient. The screen
+// flashes white, the camera clicks and the confetti fly. Once only; later presses still reach the
+// button's other actions.
+class CameraFlash : public Behaviour<CameraFlash> {
+  public:
+    static constexpr float FlashSeconds = 0.45f;
+
+    // A full-screen white picture, hidden while no photo is taken.
+    Ref<Image> flash;
+    bool photoTaken = false;
+
+    void Flash();
+
+    static void DeclareCalls(CallTable& t);
+
+  private:
+    Routine FadeFlash();
+};
+
+}  // namespace tt

@@ -1,0 +1,632 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Runtime.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/Text.h"
+#include "game/level/CameraFlash.h"
+#include "game/level/LevelManager.h"
+#include "game/menus/Menu.h"
+#include "game/minigames/devices/BloodPressureGenerator.h"
+#include "game/minigames/devices/DressingItem.h"
+#include "game/minigames/devices/Rendgen.h"
+#include "game/minigames/taping/TapingItem.h"
+#include "game/scenes/LevelLayout.h"
+#include "game/scenes/SceneKit.h"
+#include "game/tools/HoldItemOverItem.h"
+#include "game/tools/ItemDragScript.h"
+#include "game/tools/TargetItem.h"
+
+namespace tt::levelscene {
+
+namespace {
+
+// Every item number of the level file has an object; the numbers no patient uses yet are kept free
+// for the item games to come.
+constexpr int ItemCount = 31;
+constexpr int CameraItem = 30;
+
+// Where the items stand before the setup moves them, in their parent's units: the row of the second
+// page, where a three-item phase keeps its items.
+constexpr float PageRowY = -600;
+constexpr glm::vec2 SpotSize{70, 84};
+
+// ---------------------------------------------------------------- animations
+
+ControllerPtr ToolController(const std::string& name) {
+    auto c = std::make_shared<AnimatorController>(name + "Controller");
+    const std::string idle = name + "Idle";
+    c->AddState(idle, ClipBuilder(idle, 0.01f).Rotation("", {{0, 0.0f}}).GroupAlpha("", {{0, 1.0f}}).Build());
+    const std::string working = name + "Working";
+    c->AddState(working, ClipBuilder(working, 0.4f)
+                             .Loop()
+                             .Rotation("", {{0, -9.0f}, {0.2f, 9.0f}, {0.4f, -9.0f}}, KeyMode::Smooth)
+                             .Build());
+    c->AddState("ItemBlinking",
+                ClipBuilder("ItemBlinking", 1.2f)
+                    .GroupAlpha("", {{0, 1.0f}, {0.2f, 0.25f}, {0.4f, 1.0f}, {0.6f, 0.25f}, {0.8f, 1.0f},
+                                     {1.0f, 0.25f}, {1.2f, 1.0f}})
+                    .Build());
+    c->AddTransition("ItemBlinking", idle).OnEnd();
+    c->AddState("JustDragIsTrueAnimation",
+                ClipBuilder("JustDragIsTrueAnimation", 0.5f)
+                    .Rotation("", {{0, 0.0f}, {0.15f, -14.0f}, {0.35f, 10.0f}, {0.5f, 0.0f}}, KeyMode::Smooth)
+                    .Build());
+    const std::string tap = name + "Tap";
+    c->AddState(tap, ClipBuilder(tap, 0.6f)
+                         .Scale("", {{0, 1.0f}, {0.12f, 0.82f}, {0.3f, 1.12f}, {0.6f, 1.0f}}, KeyMode::Smooth)
+                         .Build());
+    const std::string last = name + "TapingFinal";
+    c->AddState(last, ClipBuilder(last, 0.6f)
+                          .Scale("", {{0, 1.0f}, {0.12f, 0.75f}, {0.35f, 1.25f}, {0.6f, 1.0f}}, KeyMode::Smooth)
+                          .Rotation("", {{0, 0.0f}, {0.3f, 12.0f}, {0.6f, 0.0f}}, KeyMode::Smooth)
+                          .Build());
+    return c;
+}
+
+// A spot's picture: "<spot>Active" pops in the picture put on the spot and fades its mark out.
+ControllerPtr SpotController(const std::string& spot) {
+    auto c = std::make_shared<AnimatorController>(spot + "Controller");
+    c->AddState(spot + "Idle", ClipBuilder(spot + "Idle", 0.01f).Build());
+    c->AddState(spot + "Active", ClipBuilder(spot + "Active", 0.5f)
+                                     .Active("Picture1", {{0, true}})
+                                     .Active("Picture2", {{0, true}})
+                                     .Scale("Picture1", {{0, 0.0f}, {0.3f, 1.2f}, {0.5f, 1.0f}}, KeyMode::Smooth)
+                                     .Alpha("Mark", {{0, 1.0f}, {0.5f, 0.0f}})
+                                     .Build());
+    return c;
+}
+
+ControllerPtr MarkerController() {
+    static const ControllerPtr controller = [] {
+        auto c = std::make_shared<AnimatorController>("MarkerController");
+        c->AddState("MarkerPulse", ClipBuilder("MarkerPulse", 0.9f)
+                                       .Loop()
+                                       .Scale("", {{0, 0.9f}, {0.45f, 1.12f}, {0.9f, 0.9f}}, KeyMode::Smooth)
+                                       .Build());
+        return c;
+    }();
+    return controller;
+}
+
+ControllerPtr DoneMarkController() {
+    static const ControllerPtr controller = [] {
+        auto c = std::make_shared<AnimatorController>("DoneMarkController");
+        c->AddState("DoneMarkHidden", ClipBuilder("DoneMarkHidden", 0.01f).Scale("", {{0, 0.0f}}).Build());
+        c->AddState("ItemDoneAnimation",
+                    ClipBuilder("ItemDoneAnimation", 0.5f)
+                        .Scale("", {{0, 0.0f}, {0.3f, 1.35f}, {0.5f, 1.0f}}, KeyMode::Smooth)
+                        .Build());
+        return c;
+    }();
+    return controller;
+}
+
+ControllerPtr TapHintController() {
+    static const ControllerPtr controller = [] {
+        auto c = std::make_shared<AnimatorController>("TapHintController");
+        c->AddState("TapHint", ClipBuilder("TapHint", 0.8f)
+                                   .Loop()
+                                   .Scale("", {{0, 1.0f}, {0.3f, 0.8f}, {0.8f, 1.0f}}, KeyMode::Smooth)
+                                   .Build());
+        return c;
+    }();
+    return controller;
+}
+
+// ---------------------------------------------------------------- effects
+
+enum class Fx { Bubbles, Water, Air, Sparks, Sparkle };
+
+ParticleSystem& Effect(Runtime& runtime, Transform& parent, Fx kind, bool burst) {
+    GameObject& o = kit::Node(parent, "ParticleHolder", {0, 0}, {1, 1});
+    auto& p = o.AddComponent<ParticleSystem>();
+    p.playOnAwake = false;
+    p.sortingOrder = 60;
+    p.spreadAngle = 180;
+    p.sizeOverLife = {1, 0.3f};
+    p.colorOverLifeEnd = {1, 1, 1, 0};
+    p.maxParticles = 40;
+    if (burst) {
+        p.loop = false;
+        p.burstCount = 16;
+        p.rateOverTime = 0;
+        p.duration = 0.6f;
+        p.startLifetime = 0.7f;
+        p.startSpeed = 2.4f;
+    } else {
+        p.loop = true;
+        p.rateOverTime = 22;
+        p.startLifetime = 0.6f;
+        p.startSpeed = 1.2f;
+    }
+    switch (kind) {
+        case Fx::Bubbles:
+            p.sprite = kit::Art(runtime, "bubble", 256);
+            p.startSize = 0.25f;
+            p.gravity = {0, 1.5f};
+            break;
+        case Fx::Water:
+            p.startColor = {0.55f, 0.82f, 1, 0.9f};
+            p.startSize = 0.14f;
+            p.gravity = {0, -3};
+            break;
+        case Fx::Air:
+            p.startColor = {1, 1, 1, 0.7f};
+            p.startSize = 0.3f;
+            break;
+        case Fx::Sparks:
+            p.startColor = {1, 0.86f, 0.36f, 1};
+            p.startSize = 0.12f;
+            p.startSpeed *= 1.6f;
+            break;
+        case Fx::Sparkle:
+            p.sprite = kit::Art(runtime, "sparkle", 256);
+            p.startSize = 0.26f;
+            break;
+    }
+    return p;
+}
+
+// ---------------------------------------------------------------- the scene's parts
+
+struct Parts {
+    Runtime& runtime;
+    Transform& items;
+    Transform& injuries;
+    Transform& popups;
+    GameObject& level;
+    GameObject& canvas;
+    Transform& tutorial;
+    GameObject* buttonsHolder;
+};
+
+// A tool of the strip with everything every tool has: its picture, its trigger and body, its fade
+// group and animations, the drag behaviour, its effect and its done mark.
+GameObject& ToolObject(Parts& s, const std::string& name, const std::string& art, glm::vec2 at, Fx fx) {
+    GameObject& o = kit::Node(s.items, name, {0, 0}, ItemSize);
+    o.transform().SetLocalPosition({at, 0});
+    if (!art.empty()) kit::AddImage(o, art).preserveAspect = true;
+    o.AddComponent<BoxCollider2D>(glm::vec2(64, 64)).isTrigger = true;
+    o.AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+    o.AddComponent<CanvasGroup>();
+    o.AddComponent<Animator>(ToolController(name));
+    auto& drag = o.AddComponent<ItemDragScript>();
+    drag.draggingSpeed = 16;
+    Effect(s.runtime, o.transform(), fx, false);
+    return o;
+}
+
+GameObject& DoneMark(GameObject& tool) {
+    GameObject& mark = kit::Node(tool.transform(), "DoneMark", {44, 44}, {56, 56});
+    kit::AddImage(mark, "done_mark").raycastTarget = false;
+    mark.AddComponent<Animator>(DoneMarkController());
+    return mark;
+}
+
+struct SpotLook {
+    std::string mark;              // the problem shown on the spot ("" for none)
+    glm::vec4 markColor{1, 1, 1, 1};
+    glm::vec2 markSize{56, 56};
+    glm::vec2 markOffset{0, 0};
+    bool markFades = false;        // the mark is the tool's fading or shrinking image
+    std::string picture;           // what the spot shows once worked ("" for nothing)
+    glm::vec2 size = SpotSize;
+};
+
+struct Spot {
+    Ref<GameObject> spot;
+    Ref<GameObject> marker;
+    Ref<Image> fadingMark;
+};
+
+Spot MakeSpot(Parts& s, const std::string& name, glm::vec2 at, const SpotLook& look) {
+    Spot out;
+    GameObject& spot = kit::Node(s.injuries, name, at, look.size);
+    spot.AddComponent<BoxCollider2D>(look.size).isTrigger = true;
+    // On the spot, so that the mark goes with a spot the treatment does not use.
+    if (look.markFades) {
+        GameObject& mark = kit::Node(spot.transform(), "FadeMark", look.markOffset, look.markSize);
+        Image& image = kit::AddImage(mark, look.mark, look.markColor);
+        image.raycastTarget = false;
+        image.preserveAspect = true;
+        out.fadingMark = image;
+    }
+    auto& target = spot.AddComponent<TargetItem>();
+    GameObject& holder = kit::Stretch(spot.transform(), "AnimationHolder");
+    holder.AddComponent<Animator>(SpotController(name));
+    if (!look.markFades && !look.mark.empty()) {
+        GameObject& mark = kit::Node(holder.transform(), "Mark", look.markOffset, look.markSize);
+        Image& image = kit::AddImage(mark, look.mark, look.markColor);
+        image.raycastTarget = false;
+        image.preserveAspect = true;
+    }
+    for (const char* slot : {"Picture1", "Picture2"}) {
+        GameObject& p = kit::Stretch(holder.transform(), slot);
+        Image& image = kit::AddImage(p, std::string(slot) == "Picture1" ? look.picture : "");
+        image.raycastTarget = false;
+        image.preserveAspect = true;
+        (std::string(slot) == "Picture1" ? target.imageHolderForAnimatedSprite : target.imageHolderForAnimatedSprite2) =
+            image;
+        p.SetActive(false);
+    }
+    Effect(s.runtime, spot.transform(), Fx::Sparkle, true);
+    GameObject& marker = kit::Node(s.injuries, name + "Marker", at, look.size * 1.35f);
+    kit::AddImage(marker, "spot_marker").raycastTarget = false;
+    marker.AddComponent<Animator>(MarkerController());
+    marker.SetActive(false);
+    out.spot = spot;
+    out.marker = marker;
+    return out;
+}
+
+// ---------------------------------------------------------------- hold-over-target tools
+
+struct HoldTool {
+    std::string name;
+    std::string art;
+    glm::vec2 at{0, PageRowY};
+    Fx fx = Fx::Sparkle;
+    std::vector<glm::vec2> places;  // candidate spots, canvas units
+    int count = 1;
+    SpotLook look;
+    std::string sound;
+    float progressTime = 1;
+    std::function<void(HoldItemOverItem&)> tune;
+};
+
+struct Built {
+    GameObject* object = nullptr;
+    HoldItemOverItem* hold = nullptr;
+};
+
+Built MakeHoldTool(Parts& s, const HoldTool& t) {
+    GameObject& o = ToolObject(s, t.name, t.art, t.at, t.fx);
+    auto& drag = *o.GetComponent<ItemDragScript>();
+    drag.scaleWhenGrabbed = true;
+    drag.scaleVector = {1.25f, 1.25f, 1};
+    auto& hold = o.AddComponent<HoldItemOverItem>();
+    hold.anim = o.GetComponent<Animator>();
+    hold.animationName = t.name + "Working";
+    hold.itemAnimatedWhenOverItem = true;
+    hold.itemParticlePlayWhenOverItem = true;
+    hold.buttonsHolder = s.buttonsHolder;
+    hold.finishedUsingItemMarkHolder = DoneMark(o);
+    hold.progressTime = t.progressTime;
+    hold.fadeout = false;
+    if (!t.sound.empty()) {
+        hold.soundNeedsToPlayWhenOnTarget = true;
+        hold.soundName = t.sound;
+    }
+    for (std::size_t i = 0; i < t.places.size(); ++i) {
+        Spot spot = MakeSpot(s, t.name + "Spot" + std::to_string(i + 1), t.places[i], t.look);
+        hold.allTargetItems.push_back(spot.spot);
+        hold.allIndicatorImagesObjectHolders.push_back(spot.marker);
+        if (spot.fadingMark) hold.allFadeoutImages.push_back(spot.fadingMark);
+    }
+    hold.targetItemsCountMin = hold.targetItemsCountMax = t.count;
+    if (t.tune) t.tune(hold);
+    return {&o, &hold};
+}
+
+std::vector<glm::vec2> TeethOnScreen() {
+    std::vector<glm::vec2> out;
+    for (glm::vec2 head : HealthyTeeth()) out.push_back(OnScreen(head));
+    return out;
+}
+
+// ---------------------------------------------------------------- taping tools
+
+struct TapeTool {
+    std::string name;
+    std::string art;
+    std::vector<glm::vec2> places;
+    SpotLook look;
+    std::string sound;
+    bool makesSad = false;
+};
+
+GameObject& MakeTapingTool(Parts& s, const TapeTool& t, TapingItem*& out) {
+    GameObject& o = ToolObject(s, t.name, t.art, {0, PageRowY}, Fx::Sparkle);
+    // The second child shows while the tool stands on its spot.
+    GameObject& glow = kit::Node(o.transform(), "OnSpot", {0, 0}, ItemSize * 1.5f);
+    kit::AddImage(glow, "sparkle", {1, 1, 1, 0.8f}).raycastTarget = false;
+    glow.SetActive(false);
+    GameObject& hint = kit::Node(o.transform(), "TapHint", {40, -50}, {70, 70});
+    kit::AddImage(hint, "hand_pointer").raycastTarget = false;
+    hint.AddComponent<Animator>(TapHintController());
+    hint.SetActive(false);
+
+    auto& taping = o.AddComponent<TapingItem>();
+    taping.anim = o.GetComponent<Animator>();
+    taping.animationName = t.name + "Tap";
+    taping.tapsNeeded = 3;
+    taping.itemSound = t.sound;
+    taping.buttonsHolder = s.buttonsHolder;
+    taping.tutorialObjectHolder = &s.tutorial.gameObject();
+    if (Transform* picture = s.tutorial.Find("Picture")) taping.tutorialImageHolder = picture->gameObject().GetComponent<Image>();
+    taping.thisItemTutorialImage = kit::Art(s.runtime, t.art);
+    taping.thisItemMakesCharacterSad = t.makesSad;
+    taping.ObjectAnimateWhenTargetReached = true;
+    taping.playFinishedItemUsingParticle = true;
+    taping.tappingAnimationHolder = hint;
+    for (std::size_t i = 0; i < t.places.size(); ++i) {
+        Spot spot = MakeSpot(s, t.name + "Spot" + std::to_string(i + 1), t.places[i], t.look);
+        taping.allTargetItems.push_back(spot.spot);
+        taping.allIndicatorImagesObjectHolders.push_back(spot.marker);
+    }
+    taping.targetItemsCountMin = taping.targetItemsCountMax = 1;
+    out = &taping;
+    return o;
+}
+
+// ---------------------------------------------------------------- special tools
+
+// The breathing popup the gas mask opens once it sits on the patient's face.
+GameObject& GasMaskPopup(Parts& s, GameObject& mask) {
+    GameObject& popup = kit::Popup(s.popups, "GasMaskPopup", {560, 520});
+    popup.AddComponent<Menu>();
+    Transform& body = *popup.transform().Find("AnimationHolder/Body");
+    kit::Picture(body, "Mask", "tool_gasmask", {0, 60}, {220, 220}).GetComponent<Image>()->raycastTarget = false;
+    kit::Label(body, "Breathe", "Breathe in... and out!", 44, {0, -90}, {500, 80});
+    GameObject& close = kit::MakeButton(body, "CloseButton", "btn_yes", {0, -190}, {130, 130}, &s.canvas,
+                                        "ClosePopUpMenu", Ref<GameObject>(&popup));
+    // The mask locked every tool when the popup opened; closing it lets them go again.
+    close.GetComponent<Button>()->AddAction(&mask, "EnableMovementForAllItems");
+    return popup;
+}
+
+// The X-ray viewer: the small picture in the strip and, while held, the viewer whose window shows
+// the bones; the bones stay where the mouth is while the viewer moves.
+void XRayLooks(Parts& s, GameObject& tool, HoldItemOverItem& hold) {
+    GameObject& strip = kit::Node(tool.transform(), "StripLook", {0, 0}, ItemSize);
+    kit::AddImage(strip, "tool_xray").preserveAspect = true;
+    GameObject& viewer = kit::Node(tool.transform(), "Viewer", {0, 0}, {230, 230});
+    GameObject& window = kit::Node(viewer.transform(), "Window", {0, 0}, {180, 180});
+    kit::AddImage(window, "", {0.08f, 0.12f, 0.2f, 0.92f}).raycastTarget = false;
+    window.AddComponent<RectMask2D>();
+    GameObject& bones = kit::Node(window.transform(), "Bones", {0, 0}, {10, 10});
+    GameObject& picture = kit::Node(bones.transform(), "Picture", {0, MouthOnScreenY}, {700, 420});
+    kit::AddImage(picture, "xray_bones").raycastTarget = false;
+    kit::Picture(viewer.transform(), "Frame", "tool_xray_frame", {0, 0}, {230, 230}).GetComponent<Image>()->raycastTarget =
+        false;
+    viewer.SetActive(false);
+    auto& rendgen = tool.AddComponent<Rendgen>();
+    rendgen.bonesImage = bones;
+    hold.swapItemGraphics = true;
+    hold.activeItemGraphicsHolder = viewer;
+    hold.inactiveItemGraphicsHoler = strip;
+}
+
+void BloodPressureLooks(GameObject& tool) {
+    GameObject& display = kit::Node(tool.transform(), "Display", {0, -78}, {110, 60});
+    kit::AddImage(display, "", {0.15f, 0.2f, 0.3f, 0.9f}).raycastTarget = false;
+    GameObject& text = kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 58}, kit::colors::White);
+    auto& meter = tool.AddComponent<BloodPressureGenerator>();
+    meter.bloodPressureText = text.GetComponent<Text>();
+}
+
+}  // namespace
+
+// The treatment's tools, by item number:
+//   0 toothbrush (rubbed; plaque fades)        1 water spray (dirt fades; the dryer follows it)
+//   2 air dryer (works the spray's places)     3 pliers (the two rotten teeth)
+//   4 drill (holes shrink)                     5 sponge (water fades)
+//   6 gel (wait with the clock)                7 gas mask (flies onto the face, then a popup)
+//   8 polishing paste (drop: teeth shine)      9 plaster (taping)
+//  10 blood-pressure meter (taping)           11 X-ray viewer
+//  12 laser (germs shrink)                    13 stickers (drop a star on a tooth)
+//  14 braces (drop onto the front teeth)      16 dressing (the last step: a bib)
+//  20 the mirror "Item20" (looks at both rotten teeth, then is put away)
+//  30 the camera button (the photo that ends the treatment)
+// Sponge and stickers stand where a three-item phase keeps its items; the X-ray viewer and the gas
+// mask find the mouth from the first page, so patients use them in their first phase.
+LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuries, Transform& popups,
+                           GameObject& level, GameObject& canvas, Transform& tutorial, GameObject& buttonsHolder) {
+    Parts s{runtime, items, injuries, popups, level, canvas, tutorial, &buttonsHolder};
+    LevelItems out;
+    out.allItems.resize(ItemCount);
+    auto put = [&](int index, GameObject& o) { out.allItems[std::size_t(index)] = o; };
+
+    const std::vector<glm::vec2> teeth = TeethOnScreen();
+    const float d = float(DistanceBetweenPhases);
+
+    // 0: the toothbrush scrubs the plaque away; only strokes to the right or upwards count.
+    SpotLook plaque{.mark = "spot_plaque", .markSize = {52, 52}, .markOffset = {0, -8}, .markFades = true};
+    put(0, *MakeHoldTool(s, {.name = "Toothbrush", .art = "tool_toothbrush", .fx = Fx::Bubbles, .places = teeth,
+                             .count = 3, .look = plaque, .sound = "SpongeSound", .progressTime = 1,
+                             .tune = [](HoldItemOverItem& h) {
+                                 h.rub = true;
+                                 h.fadeout = true;
+                                 h.itemsProgressSpeed = 1.5f;
+                             }})
+                .object);
+
+    // 1 and 2: the spray washes the dirt off, then the dryer dries the same teeth.
+    SpotLook dirt{.mark = "spot_dirt", .markSize = {54, 54}, .markOffset = {0, 10}, .markFades = true};
+    Built spray = MakeHoldTool(s, {.name = "Spray", .art = "tool_spray", .fx = Fx::Water, .places = teeth, .count = 3,
+                                   .look = dirt, .sound = "SpraySound", .tune = [](HoldItemOverItem& h) {
+                                       h.fadeout = true;
+                                   }});
+    SpotLook water{.mark = "spot_water", .markColor = {1, 1, 1, 0.85f}, .markSize = {40, 40}, .markOffset = {14, -18}};
+    Built dryer = MakeHoldTool(s, {.name = "Dryer", .art = "tool_dryer", .fx = Fx::Air, .places = teeth, .count = 3,
+                                   .look = water, .sound = "DryerSound", .tune = [](HoldItemOverItem& h) {
+                                       h.hideTargetGraphics = true;
+                                   }});
+    spray.hold->itemDependsOnThisItem = true;
+    spray.hold->itemThatDependsOnThisItem = dryer.hold;
+    dryer.hold->itemNeedsToBeDoneBeforeThisOne = true;
+    dryer.hold->itemThatNeedToBeDone = spray.hold;
+    put(1, *spray.object);
+    put(2, *dryer.object);
+
+    // 3: the pliers pull the rotten teeth. The patient's own teeth are wired in when the mouth
+    // opens; until then the candidate list holds empty places, two drawn at the setup and two left
+    // for the rotten teeth.
+    {
+        Built pliers = MakeHoldTool(s, {.name = "Pliers", .art = "tool_pliers", .fx = Fx::Sparkle, .count = 2,
+                                        .sound = "IceHammerSound", .progressTime = 1.2f,
+                                        .tune = [](HoldItemOverItem& h) {
+                                            h.hideTargetGraphics = true;
+                                            h.playFinishedItemUsingParticle = true;
+                                        }});
+        pliers.hold->allTargetItems.resize(4);
+        pliers.hold->allIndicatorImagesObjectHolders.resize(4);
+        put(3, *pliers.object);
+    }
+
+    // 4: the drill cleans out the holes, which shrink away.
+    SpotLook hole{.mark = "spot_bacteria", .markColor = {0.55f, 0.4f, 0.35f, 1}, .markSize = {46, 46},
+                  .markFades = true};
+    put(4, *MakeHoldTool(s, {.name = "Drill", .art = "tool_drill", .fx = Fx::Sparks, .places = teeth, .count = 2,
+                             .look = hole, .sound = "FillingSound", .tune = [](HoldItemOverItem& h) {
+                                 h.scale = true;
+                             }})
+                .object);
+
+    // 5: the sponge soaks the water up (a three-item phase's first item: it stands on page two).
+    SpotLook drops{.mark = "spot_water", .markSize = {50, 50}, .markOffset = {-10, 12}, .markFades = true};
+    put(5, *MakeHoldTool(s, {.name = "Sponge", .art = "tool_sponge", .at = {d - 200, PageRowY}, .fx = Fx::Water,
+                             .places = teeth, .count = 3, .look = drops, .sound = "LiquidSuck",
+                             .tune = [](HoldItemOverItem& h) { h.fadeout = true; }})
+                .object);
+
+    // 6: the gel soothes sore gums; it has to work a while, and the clock shows it.
+    std::vector<glm::vec2> gums{OnScreen({-110, UpperGum.y}), OnScreen({110, UpperGum.y}),
+                                OnScreen({-105, LowerGum.y + 6}), OnScreen({105, LowerGum.y + 6})};
+    SpotLook sore{.mark = "spot_water", .markColor = {1, 0.35f, 0.4f, 0.8f}, .markSize = {64, 40}, .size = {90, 60}};
+    put(6, *MakeHoldTool(s, {.name = "Gel", .art = "tool_gel", .fx = Fx::Sparkle, .places = gums, .count = 2,
+                             .look = sore, .sound = "CremeSound", .tune = [](HoldItemOverItem& h) {
+                                 h.justDragToAppropriatePlace = true;
+                                 h.needsWaitTime = true;
+                                 h.waitTime = 0.8f;
+                                 h.needsToShowClockAnimation = true;
+                                 h.hideTargetGraphics = true;
+                                 h.playFinishedItemUsingParticle = true;
+                             }})
+                .object);
+
+    // 7: the gas mask flies onto the face, stays a moment and opens the breathing popup.
+    {
+        SpotLook face{.size = {300, 200}};
+        Built mask = MakeHoldTool(s, {.name = "GasMask", .art = "tool_gasmask", .fx = Fx::Air,
+                                      .places = {{0, MouthOnScreenY + 80}}, .count = 1, .look = face,
+                                      .sound = "PressurePumpSound"});
+        mask.hold->justDragToAppropriatePlace = true;
+        mask.hold->opensPopup = true;
+        mask.hold->goesToAppropriatePositionAndAnimate = true;
+        mask.hold->itemPopup = GasMaskPopup(s, *mask.object);
+        put(7, *mask.object);
+    }
+
+    // 8, 13, 14: dropped onto a tooth, they leave a picture there.
+    auto dropTool = [&](const std::string& name, const std::string& art, glm::vec2 at, std::vector<glm::vec2> places,
+                        int count, const std::string& picture, const std::string& sound) {
+        SpotLook look{.picture = picture};
+        Built b = MakeHoldTool(s, {.name = name, .art = art, .at = at, .fx = Fx::Sparkle, .places = std::move(places),
+                                   .count = count, .look = look, .sound = sound,
+                                   .tune = [](HoldItemOverItem& h) {
+                                       h.justDragToAppropriatePlace = true;
+                                       h.needSpriteSetAndAnimationPlay = true;
+                                       h.playFinishedItemUsingParticle = true;
+                                   }});
+        b.hold->spriteThatNeedsToBeSet = kit::Art(runtime, picture);
+        return b;
+    };
+    put(8, *dropTool("Paste", "tool_paste", {0, PageRowY}, teeth, 3, "tooth_shine", "CremeSound").object);
+    put(13, *dropTool("Stickers", "tool_stickers", {d + 200, PageRowY}, teeth, 2, "star_full", "GlassSound").object);
+    std::vector<glm::vec2> front{OnScreen({-UpperTeethX[0], UpperTeethY}), OnScreen({UpperTeethX[0], UpperTeethY}),
+                                 OnScreen({-LowerTeethX[0], LowerTeethY}), OnScreen({LowerTeethX[0], LowerTeethY})};
+    put(14, *dropTool("Braces", "tool_braces", {0, PageRowY}, front, 2, "tool_braces", "ScissorsSound").object);
+
+    // 9 and 10: taped on with three taps each.
+    TapingItem* plaster = nullptr;
+    TapingItem* meter = nullptr;
+    SpotLook lip{.mark = "spot_water", .markColor = {1, 0.4f, 0.45f, 0.85f}, .markSize = {50, 36},
+                 .picture = "tool_plaster", .size = {96, 80}};
+    put(9, MakeTapingTool(s, {.name = "Plaster", .art = "tool_plaster",
+                              .places = {OnScreen({-190, -118}), OnScreen({190, -118})}, .look = lip,
+                              .sound = "BandageSound", .makesSad = true},
+                          plaster));
+    SpotLook cheek{.size = {110, 110}};
+    GameObject& meterObject = MakeTapingTool(s, {.name = "BPMeter", .art = "tool_bp_meter",
+                                                 .places = {OnScreen({-150, 40}), OnScreen({150, 40})}, .look = cheek,
+                                                 .sound = "StetoscopeSound"},
+                                             meter);
+    BloodPressureLooks(meterObject);
+    put(10, meterObject);
+
+    // 11: the X-ray viewer, held over the jaw.
+    {
+        SpotLook jaw{.size = {170, 260}};
+        Built xray = MakeHoldTool(s, {.name = "XRay", .art = "", .fx = Fx::Sparkle,
+                                      .places = {OnScreen({-120, -145}), OnScreen({0, -145}), OnScreen({120, -145})},
+                                      .count = 2, .look = jaw, .sound = "RendgenSound", .progressTime = 1.2f});
+        XRayLooks(s, *xray.object, *xray.hold);
+        put(11, *xray.object);
+    }
+
+    // 12: the laser zaps the germs, which shrink away.
+    SpotLook germs{.mark = "spot_bacteria", .markSize = {50, 50}, .markOffset = {0, -4}, .markFades = true};
+    put(12, *MakeHoldTool(s, {.name = "Laser", .art = "tool_laser", .fx = Fx::Sparks, .places = teeth, .count = 2,
+                              .look = germs, .sound = "LaserSound", .tune = [](HoldItemOverItem& h) {
+                                  h.scale = true;
+                              }})
+                 .object);
+
+    // 16: the bib goes on last, once the plaster and the meter are done.
+    {
+        SpotLook chin{.size = {320, 150}};
+        Built dressing = MakeHoldTool(s, {.name = "Dressing", .art = "tool_dressing", .fx = Fx::Sparkle,
+                                          .places = {OnScreen({0, -300})}, .count = 1, .look = chin,
+                                          .sound = "DressingSound", .tune = [](HoldItemOverItem& h) {
+                                              h.justDragToAppropriatePlace = true;
+                                              h.playFinishedItemUsingParticle = true;
+                                          }});
+        dressing.hold->allTargetItems.front()->SetName(DressingItem::DressingPlace);
+        auto& gate = dressing.object->AddComponent<DressingItem>();
+        gate.lastTwoItems = {&plaster->gameObject(), &meter->gameObject()};
+        put(16, *dressing.object);
+    }
+
+    // 20: the mirror, shown once the mouth is open, beside the strip on the first page. The setup
+    // does not place it, so its home is set here.
+    {
+        Built mirror = MakeHoldTool(s, {.name = LevelManager::RottenToothToolName, .art = "tool_mirror",
+                                        .at = {292, -470}, .fx = Fx::Sparkle, .count = 0});
+        auto& drag = *mirror.object->GetComponent<ItemDragScript>();
+        drag.startPosition = {292, -470, ItemDragScript::HomeDepth};
+        drag.originalScale = {1, 1, 1};
+        mirror.object->SetActive(false);
+        put(20, *mirror.object);
+    }
+
+    // 30: the camera takes the photo that ends the treatment.
+    GameObject& camera = kit::MakeButton(items, LevelManager::CameraButtonName, "btn_camera", {0, 0}, {150, 150},
+                                         &level, "CameraButtonPhaseClicked");
+    camera.transform().SetLocalPosition({2 * d, PageRowY, 0});
+    camera.AddComponent<CameraFlash>();
+    camera.GetComponent<Button>()->AddAction(&camera, "Flash");
+    put(CameraItem, camera);
+
+    // The numbers kept free.
+    for (int i = 0; i < ItemCount; ++i)
+        if (!out.allItems[std::size_t(i)]) {
+            GameObject& free = runtime.CreateObject("FreeItem" + std::to_string(i), &items);
+            free.SetActive(false);
+            put(i, free);
+        }
+    return out;
+}
+
+}  // namespace tt::levelscene
