@@ -257,8 +257,8 @@ void BuildLevelScene(Runtime& runtime) {
     throat.SetActive(false);
     kit::Node(content, "PhaseOneTreatmentBoard", {0, 0}, {300, 200}, kit::anchor::BottomLeft);
     kit::Node(content, "PhaseTwoTreatmentBoard", {0, 0}, {300, 200}, kit::anchor::BottomLeft);
-    GameObject& dentistHand = kit::Picture(content, "DentistHand", "hand_pointer", {-300, -330}, {90, 90});
-    dentistHand.GetComponent<Image>()->raycastTarget = false;
+    // What the turn button turns round; nothing to see of it yet.
+    GameObject& dentistHand = kit::Node(content, "DentistHand", {-300, -330}, {90, 90});
     dentistHand.AddComponent<Animator>(level::TurnHandController());
 
     GameObject& success = Confetti(runtime, content);

@@ -75,15 +75,16 @@ ControllerPtr ToolController(const std::string& name) {
 }
 
 // A spot's picture: "<spot>Active" pops in the picture put on the spot and fades its mark out.
-ControllerPtr SpotController(const std::string& spot) {
+ControllerPtr SpotController(const std::string& spot, bool withMark) {
     auto c = std::make_shared<AnimatorController>(spot + "Controller");
     c->AddState(spot + "Idle", ClipBuilder(spot + "Idle", 0.01f).Build());
-    c->AddState(spot + "Active", ClipBuilder(spot + "Active", 0.5f)
-                                     .Active("Picture1", {{0, true}})
-                                     .Active("Picture2", {{0, true}})
-                                     .Scale("Picture1", {{0, 0.0f}, {0.3f, 1.2f}, {0.5f, 1.0f}}, KeyMode::Smooth)
-                                     .Alpha("Mark", {{0, 1.0f}, {0.5f, 0.0f}})
-                                     .Build());
+    ClipBuilder active(spot + "Active", 0.5f);
+    // The second picture has no use yet and stays hidden: an image without a sprite would draw a
+    // plain rectangle.
+    active.Active("Picture1", {{0, true}})
+        .Scale("Picture1", {{0, 0.0f}, {0.3f, 1.2f}, {0.5f, 1.0f}}, KeyMode::Smooth);
+    if (withMark) active.Alpha("Mark", {{0, 1.0f}, {0.5f, 0.0f}});
+    c->AddState(spot + "Active", active.Build());
     return c;
 }
 
@@ -244,7 +245,7 @@ Spot MakeSpot(Parts& s, const std::string& name, glm::vec2 at, const SpotLook& l
     }
     auto& target = spot.AddComponent<TargetItem>();
     GameObject& holder = kit::Stretch(spot.transform(), "AnimationHolder");
-    holder.AddComponent<Animator>(SpotController(name));
+    holder.AddComponent<Animator>(SpotController(name, !look.markFades && !look.mark.empty()));
     if (!look.markFades && !look.mark.empty()) {
         GameObject& mark = kit::Node(holder.transform(), "Mark", look.markOffset, look.markSize);
         Image& image = kit::AddImage(mark, look.mark, look.markColor);
