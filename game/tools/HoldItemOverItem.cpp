@@ -630,7 +630,9 @@ void HoldItemOverItem::EnableMovementForAllItems() {
 
 void HoldItemOverItem::abc() {
     ItemDragScript* drag = Drag();
-    if (drag && !drag->returnToStartPosition) {
+    // Not while the finger still holds it or it glides home: a tool retired there would stay over
+    // the patient's face for good.
+    if (drag && (!drag->returnToStartPosition || drag->isHoldingItem || drag->returningToStartPosition)) {
         Invoke("abc", RetireRetrySeconds);
         return;
     }

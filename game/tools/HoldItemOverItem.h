@@ -139,7 +139,7 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
     void GoToPositionAndAnimate(GameObject* target, float timeOnPosition = 0);
     void DisableMovementForAllItemsAfterTime(float seconds);
     void EnableMovementForAllItems();
-    // Retires the rotten-tooth tool once it may go home.
+    // Retires the rotten-tooth tool once it may go home and is at home.
     void abc();
 
     // ---- Lifecycle and events

@@ -506,5 +506,32 @@ TEST(HoldItemOverItemRottenTeeth, Item20CountsEachToothOnceAndIsRetiredOnceItMay
     }
 }
 
+// A tool retired in the finger would hang over the face for good: it goes home first.
+TEST(HoldItemOverItemRottenTeeth, Item20StillHeldIsRetiredOnlyOnceBackHome) {
+    ToolScene s;
+    Tool clamp;
+    Spot first, second;
+    s.Load([&](ToolScene& f) {
+        first = f.AddSpot("RottenTooth1", {-150, 100});
+        second = f.AddSpot("RottenTooth2", {150, 100});
+        clamp = f.AddTool("Item20", {0, -500});
+        ToolScene::Candidates(clamp, {first, second});
+        ToolScene::Wake(clamp);
+    });
+    const glm::vec3 home = clamp.drag->startPosition;
+    s.Carry(clamp, *first);
+    s.MoveTo(*second);
+    s.Frames(3);
+    ASSERT_EQ(HoldItemOverItem::countth, 2);
+    s.Seconds(1.2);
+    EXPECT_NE(clamp.object->GetComponent<ItemDragScript>(), nullptr) << "still in the finger";
+    s.Release();
+    s.Seconds(1.2);
+    EXPECT_EQ(clamp.object->GetComponent<ItemDragScript>(), nullptr);
+    EXPECT_EQ(clamp.object->GetComponent<HoldItemOverItem>(), nullptr);
+    EXPECT_NEAR(clamp.object->transform().localPosition().x, home.x, 0.5f);
+    EXPECT_NEAR(clamp.object->transform().localPosition().y, home.y, 0.5f);
+}
+
 }  // namespace
 }  // namespace tt
