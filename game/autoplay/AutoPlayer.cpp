@@ -458,7 +458,8 @@ Routine AutoPlayer::PlayTreatment(int patient, PatientReport* report, bool* ok) 
         co_await PlayPhase(phaseItems, &played);
         allPlayed = allPlayed && played;
         report->itemsDone = CountDone(items);
-        Picture(who + "-phase" + std::to_string(p + 1) + "-done");
+        // A page with nothing to do (the camera's alone) looks the same when it is done.
+        if (!phaseItems.empty()) Picture(who + "-phase" + std::to_string(p + 1) + "-done");
     }
 
     // On the last page, the picture; then on to the next patient. A patient not done is left the same way.
@@ -786,16 +787,19 @@ struct StillPoint {
     }
 };
 
-// Points of the object a press may take: its middle, the middle of its trigger area, then a little
-// off the middle (another picture may lie over its centre).
+// Points of the object a press may take: its middle, the middle of its trigger area, then points
+// farther and farther off the middle (another picture may lie over part of it).
 std::vector<glm::vec2> PressPointsOf(const GameObject& o) {
     std::vector<glm::vec2> points{ScreenOf(o, CentreOf(o)), ContactPointOf(o)};
     if (const RectTransform* r = RectTransform::Of(&o.transform())) {
         auto c = r->WorldCorners();
-        for (glm::vec2 f : {glm::vec2(0.3f, 0.3f), glm::vec2(0.7f, 0.3f), glm::vec2(0.3f, 0.7f), glm::vec2(0.7f, 0.7f)}) {
-            const glm::vec3 bottom = glm::mix(c[0], c[3], f.x), top = glm::mix(c[1], c[2], f.x);
-            points.push_back(ScreenOf(o, glm::mix(bottom, top, f.y)));
-        }
+        for (float off : {0.2f, 0.35f, 0.45f})
+            for (glm::vec2 d : {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(0, -1), glm::vec2(0, 1), glm::vec2(-1, -1),
+                                glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+                const glm::vec2 f = glm::vec2(0.5f) + off * d;
+                const glm::vec3 bottom = glm::mix(c[0], c[3], f.x), top = glm::mix(c[1], c[2], f.x);
+                points.push_back(ScreenOf(o, glm::mix(bottom, top, f.y)));
+            }
     }
     return points;
 }

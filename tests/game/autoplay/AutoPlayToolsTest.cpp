@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "game/autoplay/AutoPlayWorld.h"
+#include "game/level/ItemStrip.h"
+#include "game/level/LevelAnimations.h"
+#include "game/menus/Menu.h"
+#include "game/menus/MenuManager.h"
+#include "game/minigames/taping/TapingItem.h"
+#include "game/scenes/LoadingCover.h"
+#include "game/scenes/SceneKit.h"
+
+namespace tt {
+namespace {
+
+// The dressing tool's rule, in small: it may finish its spot once the tools it waits for are done.
+class WaitsForTools : public Behaviour<WaitsForTools>, public HoldItemOverItem::FinishGate {
+  public:
+    std::vector<Ref<HoldItemOverItem>> tools;
+    bool CheckIfLastTwoItemsAreFinished() override {
+        for (auto& t : tools)
+            if (!t || !t->CheckIfAllItemsAreFinished()) return false;
+        return true;
+    }
+};
+
+std::shared_ptr<AnimatorController> States(const std::string& name, std::initializer_list<std::string> states) {
+    auto c = std::make_shared<AnimatorController>(name);
+    for (const std::string& s : states) c->AddState(s);
+    return c;
+}
+
+// A small treatment scene with one tool of each kind the player must handle, laid out by the real
+// level controller from the test's level file, in an order that does not work from left to right:
+// the dressing tool first, the tool that follows another before the one it follows.
+//
+//  0 Brush     held on two spots; Polisher works the same places after it
+//  1 Polisher  may work a spot only once Brush has done it
+//  2 Rubber    rubbed: only moves to the right or upwards count
+//  3 Dresser   arriving is enough, but only once Brush, Polisher, Rubber and Timer are done
+//  4 Timer     arriving starts a wait of 1 s with the clock (3.9 s)
+//  5 Mirror    arriving opens a popup, closed by its "CloseButton"
+//  6 Tape      a taping tool: flies onto its spot, then two taps
+//  7 the camera button
+//  8 Stuck     its spot lies above the drag limit, out of its reach
+//  9 Cup       held on one spot
+struct ToolsLevel {
+    static constexpr const char* Xml = R"(<xml>
+  <level id="1"><numberOfPhases>2</numberOfPhases><itemsPerPhase>5,2</itemsPerPhase><itemsList>3,1,0,2,4,5,6,7</itemsList>
+    <itemDependsOnThisItemList>-1,-1,-1,-1,-1,-1,-1,-1</itemDependsOnThisItemList>
+    <itemThatNeedsToBeDoneBeforeThisOne>-1,-1,-1,-1,-1,-1,-1,-1</itemThatNeedsToBeDoneBeforeThisOne></level>
+  <level id="2"><numberOfPhases>1</numberOfPhases><itemsPerPhase>2</itemsPerPhase><itemsList>9,7</itemsList>
+    <itemDependsOnThisItemList>-1,-1</itemDependsOnThisItemList>
+    <itemThatNeedsToBeDoneBeforeThisOne>-1,-1</itemThatNeedsToBeDoneBeforeThisOne></level>
+  <level id="3"><numberOfPhases>1</numberOfPhases><itemsPerPhase>2</itemsPerPhase><itemsList>8,9,7</itemsList>
+    <itemDependsOnThisItemList>-1,-1,-1</itemDependsOnThisItemList>
+    <itemThatNeedsToBeDoneBeforeThisOne>-1,-1,-1</itemThatNeedsToBeDoneBeforeThisOne></level>
+</xml>
+)";
+
+    // The tools of the scene being built, by name.
+    static inline std::map<std::string, Ref<GameObject>> tools;
+
+    static GameObject& Spot(Transform& parent, const std::string& name, glm::vec2 at, glm::vec2 size = {80, 80}) {
+        GameObject& o = kit::Node(parent, name, at, size);
+        o.AddComponent<BoxCollider2D>(size).isTrigger = true;
+        kit::Node(o.transform(), "AnimationHolder").AddComponent<Animator>(States(name, {name + "Idle", name + "Active"}));
+        return o;
+    }
+
+    static GameObject& Tool(Transform& strip, const std::string& name, int index) {
+        GameObject& o = kit::Node(strip, name, {-900.0f + 40 * float(index), 333}, {100, 100});
+        kit::AddImage(o, "");
+        o.AddComponent<BoxCollider2D>(glm::vec2(60, 60)).isTrigger = true;
+        o.AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+        // Slower than the finger, as the game's tools are: the item lags and catches up.
+        o.AddComponent<ItemDragScript>().draggingSpeed = 20;
+        tools[name] = o;
+        return o;
+    }
+
+    static HoldItemOverItem& Hold(Transform& strip, Transform& mouth, const std::string& name, int index,
+                                  std::vector<glm::vec2> places, float work = 0.5f) {
+        GameObject& o = Tool(strip, name, index);
+        auto& hold = o.AddComponent<HoldItemOverItem>();
+        hold.anim = o.AddComponent<Animator>(States(name, {name + "Idle", name + "Working", "ItemBlinking"}));
+        hold.animationName = name + "Working";
+        hold.progressTime = work;
+        GameObject& mark = kit::Node(o.transform(), "DoneMark", {40, 40}, {30, 30});
+        mark.AddComponent<Animator>(States(name + "Mark", {"DoneMarkIdle", "ItemDoneAnimation"}));
+        hold.finishedUsingItemMarkHolder = mark;
+        for (std::size_t s = 0; s < places.size(); ++s)
+            hold.allTargetItems.emplace_back(Spot(mouth, name + "Spot" + std::to_string(s), places[s]));
+        hold.targetItemsCountMin = hold.targetItemsCountMax = int(places.size());
+        return hold;
+    }
+
+    static void Build(Runtime& rt) {
+        tools.clear();
+        kit::MainCamera(rt);
+        GameObject& canvas = kit::Canvas(rt);
+        Transform& c = canvas.transform();
+        kit::Node(c, "TopLimit", {0, 420}, {10, 10});
+        auto& menus = canvas.AddComponent<MenuManager>();
+        GameObject& board = kit::Stretch(c, "LevelBoard");
+        auto boardStates = States("LevelBoard", {"LevelBoardShown"});
+        boardStates->AddBool("IsOpen");
+        board.AddComponent<Animator>(boardStates);
+        menus.currentMenu = board.AddComponent<Menu>();
+        GameObject& levelObject = rt.CreateObject("Level");
+
+        GameObject& holder = kit::Node(c, "CharacterHolder", {0, 100}, {400, 400});
+        holder.AddComponent<Animator>(States("CharacterHolder", {"CharacterHolderIdle", "CharacterZoomAnimation"}));
+        std::vector<Ref<GameObject>> characters;
+        for (int i = 0; i < 3; ++i) {
+            GameObject& t = rt.CreateTemplateWith<RectTransform>("Patient" + std::to_string(i + 1));
+            rt.CreateObjectWith<RectTransform>("Body", &t.transform())
+                .AddComponent<Animator>(States("Patient", {"CharacterIdle", "CharacterDNormalMouthOpen", "CharacterClothes"}));
+            characters.emplace_back(t);
+        }
+        GameObject& injuries = kit::Node(c, "Injuries", {0, 150}, {300, 200});
+        GameObject& mouth = kit::Node(c, "Mouth", {0, 200}, {600, 400});
+
+        GameObject& strip = kit::Node(c, "ItemStrip", {0, 0}, {720, 1280});
+        strip.AddComponent<CanvasGroup>();
+        strip.AddComponent<ItemStrip>();
+        strip.AddComponent<Animator>(level::ItemStripController());
+        GameObject& phases = kit::Node(strip.transform(), "Phases");
+        phases.AddComponent<Animator>(level::PhaseSlidesController(1000));
+        std::vector<Ref<GameObject>> pages;
+        for (int p = 0; p < 3; ++p)
+            pages.emplace_back(kit::Node(phases.transform(), "Phase" + std::to_string(p + 1), {1000.0f * float(p), -560}, {700, 220}));
+        Transform& inner = kit::Node(phases.transform(), "InnerItems").transform();
+        GameObject& popups = kit::Stretch(c, "PopUps");
+
+        HoldItemOverItem& brush = Hold(inner, mouth.transform(), "Brush", 0, {{-200, 80}, {-60, 80}});
+        HoldItemOverItem& polisher = Hold(inner, mouth.transform(), "Polisher", 1, {{-200, 80}, {-60, 80}});
+        brush.itemDependsOnThisItem = true;
+        brush.itemThatDependsOnThisItem = polisher;
+        polisher.itemNeedsToBeDoneBeforeThisOne = true;
+        polisher.itemThatNeedToBeDone = brush;
+        HoldItemOverItem& rubber = Hold(inner, mouth.transform(), "Rubber", 2, {{100, 80}}, 0.6f);
+        rubber.rub = true;
+        HoldItemOverItem& dresser = Hold(inner, mouth.transform(), "Dresser", 3, {{0, -80}});
+        dresser.justDragToAppropriatePlace = true;
+        HoldItemOverItem& timer = Hold(inner, mouth.transform(), "Timer", 4, {{200, -80}});
+        timer.justDragToAppropriatePlace = true;
+        timer.needsWaitTime = true;
+        timer.waitTime = 1;
+        timer.needsToShowClockAnimation = true;
+        dresser.gameObject().AddComponent<WaitsForTools>().tools = {brush, polisher, rubber, timer};
+        HoldItemOverItem& mirror = Hold(inner, mouth.transform(), "Mirror", 5, {{-200, -80}});
+        mirror.justDragToAppropriatePlace = true;
+        mirror.opensPopup = true;
+        GameObject& popup = kit::Popup(popups.transform(), "MirrorPopup", {500, 400});
+        popup.AddComponent<Menu>();
+        GameObject& close = kit::MakeButton(*popup.transform().Find("AnimationHolder/Body"), "CloseButton", "btn_yes",
+                                            {0, -120}, {120, 120}, &canvas, "ClosePopUpMenu", Ref<GameObject>(&popup));
+        close.GetComponent<Button>()->AddAction(&mirror.gameObject(), "EnableMovementForAllItems");
+        mirror.itemPopup = popup;
+
+        GameObject& tape = Tool(inner, "Tape", 6);
+        auto& taping = tape.AddComponent<TapingItem>();
+        taping.allTargetItems = {&Spot(mouth.transform(), "TapeSpot", {240, 80})};
+        kit::Node(tape.transform(), "Look");
+        kit::Node(tape.transform(), "OnSpot").SetActive(false);
+        taping.anim = tape.AddComponent<Animator>(States("Tape", {"TapeIdle", "TapeTap", "TapeTapingFinal"}));
+        taping.animationName = "TapeTap";
+        taping.tapsNeeded = 2;
+
+        GameObject& camera = kit::MakeButton(inner, LevelManager::CameraButtonName, "btn_camera", {0, 0}, {120, 120},
+                                             &levelObject, "CameraButtonPhaseClicked");
+        camera.transform().SetLocalPosition({-900, 333, 0});
+        Hold(inner, c, "Stuck", 8, {{0, 560}});
+        Hold(inner, mouth.transform(), "Cup", 9, {{-100, -80}}, 0.4f);
+        std::vector<Ref<GameObject>> items;
+        for (const char* name : {"Brush", "Polisher", "Rubber", "Dresser", "Timer", "Mirror", "Tape"})
+            items.push_back(tools[name]);
+        items.emplace_back(camera);
+        items.push_back(tools["Stuck"]);
+        items.push_back(tools["Cup"]);
+        kit::Node(strip.transform(), "ItemsCoverImage", {0, -560}, {720, 200});
+        strip.SetActive(false);
+
+        auto button = [&](const std::string& name, glm::vec2 at, const char* operation, GameObject* target = nullptr) -> GameObject& {
+            return kit::MakeButton(c, name, "btn_arrow_right", at, {110, 110}, target ? target : &levelObject, operation);
+        };
+        GameObject& previous = button("PreviousPhaseButton", {-280, -420}, "PreviousPhaseClicked");
+        previous.SetActive(false);
+        GameObject& next = button("NextPhaseButton", {280, -420}, "NextPhaseClicked");
+        next.SetActive(false);
+        GameObject& nextPatient = button("NextPatientButton", {280, -150}, "NextPatientPressed", &canvas);
+        nextPatient.SetActive(false);
+        button("OpenMouthButton", {0, -150}, "OpenMouth");
+        GameObject& hint = kit::Node(c, "HandClickHint", {60, -200}, {80, 80});
+        GameObject& hand = kit::Node(c, "DentistHand", {-200, 300}, {100, 100});
+        hand.AddComponent<Animator>(level::TurnHandController());
+        GameObject& settingsHolder = kit::Node(c, "SettingsButtonHolder", {-90, -100}, {130, 130}, kit::anchor::TopRight);
+        kit::Node(settingsHolder.transform(), "Settings").AddComponent<Animator>(level::SettingsController());
+        for (const char* name : {"MainButtonsHolder", "ThroatCloseButton", "TutorialHolder", "TutorialHolder2",
+                                 "PhaseOneTreatmentBoard", "PhaseTwoTreatmentBoard"})
+            kit::Node(c, name, {0, 0}, {100, 100}, kit::anchor::BottomLeft);
+        GameObject& clock = kit::Node(c, "Clock", {250, 450}, {100, 100});
+        GameObject& face = kit::Node(clock.transform(), "ClockFace");
+        face.AddComponent<Animator>(level::ClockController());
+        kit::Node(face.transform(), "Hand");
+        clock.SetActive(false);
+        GameObject& success = rt.CreateObject("SuccessParticle");
+        success.AddComponent<ParticleSystem>().playOnAwake = false;
+        menus.loadingHolder = kit::LoadingHolder(c);
+
+        auto& lm = levelObject.AddComponent<LevelManager>();
+        lm.distanceBetweenPhases = 1000;
+        lm.allItems = items;
+        lm.characters = characters;
+        lm.characterHolder = holder;
+        lm.injuriesHolder = injuries;
+        lm.itemsHolder = strip;
+        lm.itemsHolderAnimator = strip.GetComponent<Animator>();
+        lm.mainButtonsHolder = rt.Find("Canvas/MainButtonsHolder");
+        lm.throatCloseButton = rt.Find("Canvas/ThroatCloseButton");
+        lm.tutorialHolder = rt.Find("Canvas/TutorialHolder");
+        lm.tutorialHolder2 = rt.Find("Canvas/TutorialHolder2");
+        lm.settingsButtonHolder = settingsHolder;
+        lm.phasesHolder = pages;
+        lm.previousPhaseButton = previous;
+        lm.nextPhaseButton = next;
+        lm.nextPatientButton = nextPatient;
+        lm.phasesAnimator = phases.GetComponent<Animator>();
+        lm.innerItemsHolder = &inner.gameObject();
+        lm.sidetoolsHolder = kit::Node(strip.transform(), "SideTools");
+        lm.successParticleHolder = success;
+        lm.menuManager = menus;
+        lm.clockAnimationHolder = clock;
+        lm.handAnimator = hand.GetComponent<Animator>();
+        lm.startGameHandClickHolder = hint;
+    }
+};
+
+class AutoPlayTools : public ::testing::Test {
+  protected:
+    AutoPlayTools() : world(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+        world.WriteLevels(ToolsLevel::Xml);
+        // The real menus and patient selection lead into this small treatment.
+        world.h.runtime.RegisterScene("Level", ToolsLevel::Build);
+    }
+    test::AutoPlayWorld world;
+};
+
+// Each kind of tool is worked the way it works, in an order in which each can finish: the tool that
+// follows another after it, the dressing tool last; the popup closed, the waits waited out, the taping
+// tool tapped; the camera pressed and the patient left through the next-patient button.
+TEST_F(AutoPlayTools, WorksEveryKindOfToolInAnOrderInWhichEachCanFinish) {
+    AutoPlayer::Config config;
+    config.patients = {0};
+    std::vector<std::string> pictures;
+    config.takePicture = [&](const std::string& label) { pictures.push_back(label); };
+    AutoPlayer& player = world.Play(config, 200);
+    ASSERT_TRUE(player.done()) << world.Stuck();
+    ASSERT_EQ(player.reports().size(), 1u);
+    const PatientReport& r = player.reports()[0];
+    EXPECT_TRUE(r.finished) << r.why << "\n" << world.Stuck();
+    EXPECT_EQ(r.itemsTotal, 8) << "seven tools and the camera";
+    EXPECT_EQ(r.itemsDone, 8) << world.Stuck();
+    EXPECT_EQ(world.lines.at(0).rfind("patient 1: ", 0), 0u) << world.lines[0];
+    EXPECT_EQ(world.h.runtime.activeSceneName(), "CharacterSelect");
+    EXPECT_EQ(pictures, (std::vector<std::string>{"patient1-phase1-start", "patient1-phase1-done",
+                                                  "patient1-phase2-start", "patient1-phase2-done"}));
+    EXPECT_EQ(world.Stuck(), "") << "nothing needed a second try";
+}
+
+// A patient with a tool that cannot reach its spot is given up after its time, reported with what
+// was done, and left; the next patient is played as usual.
+TEST_F(AutoPlayTools, APatientThatCannotBeFinishedIsReportedAndTheNextIsPlayed) {
+    AutoPlayer::Config config;
+    config.patients = {2, 1};
+    config.patientSeconds = 60;
+    AutoPlayer& player = world.Play(config, 200);
+    ASSERT_TRUE(player.done()) << world.Stuck();
+    ASSERT_EQ(player.reports().size(), 2u);
+    const PatientReport& stuck = player.reports()[0];
+    EXPECT_FALSE(stuck.finished);
+    EXPECT_EQ(stuck.itemsTotal, 3);
+    EXPECT_EQ(stuck.itemsDone, 2) << "the cup and the camera, not the tool out of reach";
+    EXPECT_NE(stuck.why.find("Stuck"), std::string::npos) << stuck.why;
+    EXPECT_EQ(world.lines.at(0).rfind("patient 3: ", 0), 0u) << world.lines[0];
+    EXPECT_NE(world.lines[0].find("2 of 3 items done"), std::string::npos) << world.lines[0];
+
+    const PatientReport& next = player.reports()[1];
+    EXPECT_TRUE(next.finished) << next.why << "\n" << world.Stuck();
+    EXPECT_EQ(next.itemsDone, 2);
+    EXPECT_FALSE(player.allFinished());
+}
+
+}  // namespace
+}  // namespace tt
