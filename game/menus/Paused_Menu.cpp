@@ -122,15 +122,34 @@ void PauseOpener::OpenPause() {
     Paused_Menu& panel = pausePanel.Require();
     Transform& camera = MainCameraTransform(runtime());
     Paused_Menu::initialCamerPosition = camera.position();
-    Paused_Menu::nameOfCanvas = canvasName;
-    if (GameObject* canvas = runtime().Find(canvasName)) {
-        Transform& t = canvas->transform();
-        for (int i = 0; i < t.childCount(); ++i) t.GetChild(i)->gameObject().SetActive(false);
+    Paused_Menu::nameOfCanvas = "none";
+    if (GameObject* canvas = runtime().Find(canvasName); canvas && !hiddenBy_) {
+        CanvasGroup* group = canvas->GetComponent<CanvasGroup>();
+        if (!group) group = &canvas->AddComponent<CanvasGroup>();
+        alpha_ = group->alpha;
+        interactable_ = group->interactable;
+        blocksRaycasts_ = group->blocksRaycasts;
+        group->alpha = 0;
+        group->interactable = false;
+        group->blocksRaycasts = false;
+        hiddenBy_ = group;
     }
     runtime().prefs().SetInt(prefkeys::Pause, 1);
     const glm::vec3 at = panel.transform().position();
     camera.SetPosition({at.x, at.y, camera.position().z});
     panel.Paused_Fun();
+}
+
+void PauseOpener::LateUpdate() {
+    if (hiddenBy_ && !pausePanel.Require().gameObject().activeSelf()) ShowCanvas();
+}
+
+void PauseOpener::ShowCanvas() {
+    CanvasGroup& group = hiddenBy_.Require();
+    group.alpha = alpha_;
+    group.interactable = interactable_;
+    group.blocksRaycasts = blocksRaycasts_;
+    hiddenBy_ = nullptr;
 }
 
 void PauseOpener::DeclareCalls(CallTable& t) { t.Add("OpenPause", &PauseOpener::OpenPause); }

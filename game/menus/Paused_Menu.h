@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Ref.h"
 
 namespace tt {
@@ -51,17 +52,29 @@ class Paused_Menu : public Behaviour<Paused_Menu> {
 };
 
 // Opens the pause panel for the level's pause button (whose tap detector sends it "OpenPause"):
-// records the camera's place and the canvas to bring back, hides that canvas's children (a
-// screen-space canvas follows the camera and would cover the panel), stores "pause" = 1, moves the
-// camera to the panel and lets the panel open itself.
+// records the camera's place, hides the level's canvas (a screen-space canvas follows the camera and
+// would cover the panel), stores "pause" = 1, moves the camera to the panel and lets the panel open
+// itself. The canvas is hidden by a fade group rather than by switching its children off, so that
+// what the treatment has under way (a tool waiting with the clock, a flight, a tap) goes on through
+// the pause instead of being cut off for good; it shows again when the panel closes. The panel's
+// resume then has no canvas to bring back.
 class PauseOpener : public Behaviour<PauseOpener> {
   public:
     Ref<Paused_Menu> pausePanel;
     std::string canvasName = "Canvas";
 
     void OpenPause();
+    void LateUpdate() override;
 
     static void DeclareCalls(CallTable& t);
+
+  private:
+    void ShowCanvas();
+
+    Ref<CanvasGroup> hiddenBy_;
+    float alpha_ = 1;
+    bool interactable_ = true;
+    bool blocksRaycasts_ = true;
 };
 
 }  // namespace tt

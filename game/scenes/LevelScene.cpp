@@ -18,6 +18,7 @@
 #include "game/state/PreferenceKeys.h"
 #include "game/state/SoundManager.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Button.h"
 #include "game/level/CameraFlash.h"
 #include "game/level/ItemStrip.h"
@@ -66,7 +67,9 @@ Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
     opener.pausePanel = pause;
 
     Transform& t = panel.transform();
-    WorldSprite(runtime, t, "Backdrop", "menu_background", {0, 0}, 0, kit::colors::Lilac);
+    // The backdrop takes the presses that would otherwise reach the hidden level's tools.
+    GameObject& backdrop = WorldSprite(runtime, t, "Backdrop", "menu_background", {0, 0}, 0, kit::colors::Lilac);
+    backdrop.AddComponent<BoxCollider2D>(glm::vec2(720, 1280) / WorldPixelsPerUnit);
     WorldSprite(runtime, t, "Panel", "popup_panel", {0, -0.3f}, 10);
     WorldSprite(runtime, t, "Badge", "logo_tooth", {0, 2.6f}, 11).transform().SetLocalScale({0.45f, 0.45f, 1});
 

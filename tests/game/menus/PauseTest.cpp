@@ -1,4 +1,5 @@
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/menus/ClickedDetactorAds.h"
 #include "MenuWorld.h"
 
@@ -30,7 +31,11 @@ TEST_F(PauseTest, ThePauseButtonShowsThePanelAndResumeBringsTheLevelBack) {
     EXPECT_EQ(prefs->GetInt("pause"), 1);
     EXPECT_NEAR(CameraAt().y, Get("RewardedVideoCaller/PausePanel").transform().position().y, 1e-4);
     EXPECT_FLOAT_EQ(CameraAt().z, levelView.z);
-    EXPECT_FALSE(menu.activeSelf()) << "the level's interface would cover the panel";
+    const CanvasGroup* hidden = Get("Canvas").GetComponent<CanvasGroup>();
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->alpha, 0) << "the level's interface would cover the panel";
+    EXPECT_FALSE(hidden->blocksRaycasts);
+    EXPECT_TRUE(menu.activeSelf()) << "what the treatment has under way goes on through the pause";
     EXPECT_FALSE(PauseTaps());
     EXPECT_FLOAT_EQ(rt().time().timeScale, 1) << "pausing does not freeze time";
 
@@ -41,6 +46,8 @@ TEST_F(PauseTest, ThePauseButtonShowsThePanelAndResumeBringsTheLevelBack) {
     EXPECT_FALSE(Panel().activeSelf());
     EXPECT_EQ(CameraAt(), levelView);
     EXPECT_TRUE(menu.activeSelf());
+    EXPECT_EQ(hidden->alpha, 1);
+    EXPECT_TRUE(hidden->blocksRaycasts);
     EXPECT_TRUE(PauseTaps());
     EXPECT_EQ(prefs->GetInt("pause"), 0);
     EXPECT_EQ(Scene(), "Level");
