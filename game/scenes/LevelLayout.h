@@ -55,7 +55,7 @@ std::vector<glm::vec2> HealthyTeeth();
 // ItemsLift so that the rows sit at the bottom of the screen.
 inline constexpr int DistanceBetweenPhases = 1000;
 inline constexpr float ItemsLift = 60;
-inline constexpr glm::vec2 ItemSize{124, 124};
+inline constexpr glm::vec2 ItemSize{114, 114};
 
 // Filled by the tools' builder for the level controller and the scene.
 struct LevelItems {

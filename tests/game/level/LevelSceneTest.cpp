@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/level/LevelDefinition.h"
+#include "game/level/LevelManager.h"
+#include "game/menus/MenuWorld.h"
+#include "game/minigames/taping/TapingItem.h"
+#include "game/scenes/LevelLayout.h"
+#include "game/tools/HoldItemOverItem.h"
+
+namespace tt {
+namespace {
+
+// The shipped treatment scene with the shipped level file, for every patient.
+class LevelSceneTest : public test::MenuWorld {
+  protected:
+    LevelSceneTest() {
+        const auto dir = folder / "assets";
+        std::filesystem::create_directories(dir / "levels");
+        std::filesystem::create_directory_symlink(std::filesystem::path(TT_SOURCE_ASSETS) / "art", dir / "art");
+        std::filesystem::copy_file(std::filesystem::path(TT_SOURCE_ASSETS) / "levels/Levels.xml",
+                                   dir / "levels/Levels.xml");
+        resources = Resources(dir);
+    }
+
+    LevelManager& OpenLevel(int patient) {
+        StartGame();
+        GlobalVariables::selectedCharacterIndex = patient;
+        rt().LoadSceneNow("Level");
+        Frames(1);
+        LevelManager* level = LevelManager::levelManager.get();
+        if (!level) throw std::runtime_error("the level controller did not start:\n" + h->Log());
+        return *level;
+    }
+
+    static bool Placed(const GameObject* o) { return o && !o->destroyPending(); }
+
+    glm::vec2 OnScreen(const GameObject& o) { return ScreenPointOf(const_cast<GameObject&>(o)); }
+};
+
+TEST_F(LevelSceneTest, EveryPatientsItemsStandApartOnTheirOwnPages) {
+    for (int patient = 0; patient < 8; ++patient) {
+        SCOPED_TRACE("patient " + std::to_string(patient + 1));
+        LevelManager& level = OpenLevel(patient);
+        EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+        EXPECT_FALSE(h->log.Contains("Animation clip")) << h->Log();
+        const auto& listed = level.thisCharacterItemsIndices;
+        const float d = float(level.distanceBetweenPhases);
+        // Items the patient does not use are gone with their spots; the listed ones stay.
+        for (std::size_t i = 0; i < level.allItems.size(); ++i) {
+            const GameObject* item = level.allItems[i].get();
+            const bool isListed = std::find(listed.begin(), listed.end(), int(i)) != listed.end();
+            const bool isTool = item && (item->GetComponent<HoldItemOverItem>() || item->GetComponent<TapingItem>());
+            if (isListed) EXPECT_TRUE(Placed(item)) << "item " << i;
+            else if (isTool) EXPECT_FALSE(Placed(item)) << "item " << i << " should have been removed";
+        }
+        // Each listed item stands in a page's row, apart from the others of its page.
+        // The closest places of a row are 90 apart; the mirror waits above the row.
+        std::vector<std::vector<glm::vec2>> pages(3);
+        for (int i : listed) {
+            const GameObject& item = level.allItems.at(std::size_t(i)).Require();
+            const glm::vec3 at = item.transform().localPosition();
+            const int page = int(std::lround(at.x / d));
+            ASSERT_GE(page, 0) << item.name();
+            ASSERT_LT(page, level.numberOfPhases) << item.name();
+            EXPECT_LE(std::abs(at.x - d * float(page)), 300) << item.name() << " is off its page";
+            EXPECT_LT(at.y, -400) << item.name() << " is not in the strip";
+            for (glm::vec2 other : pages[std::size_t(page)])
+                EXPECT_GE(glm::distance(other, glm::vec2(at)), 85) << item.name() << " covers another item";
+            pages[std::size_t(page)].push_back(glm::vec2(at));
+            if (item.name() == LevelManager::CameraButtonName) EXPECT_EQ(page, level.numberOfPhases - 1);
+        }
+        h->log.Clear();
+    }
+}
+
+TEST_F(LevelSceneTest, OpeningTheMouthGivesThePliersTheRottenTeethAndShowsTheMirror) {
+    LevelManager& level = OpenLevel(0);
+    GameObject& mirror = level.allItems.at(LevelManager::RottenToothToolItem).Require();
+    EXPECT_FALSE(mirror.activeSelf());
+    Tap("OpenMouthButton");
+    Seconds(5);
+    EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+    const auto& pliers = level.allItems.at(LevelManager::RottenToothItem)->GetComponent<HoldItemOverItem>()->targetItems;
+    ASSERT_EQ(pliers.size(), 2u);
+    std::vector<std::string> names{pliers[0]->name(), pliers[1]->name()};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"RottenTooth1", "RottenTooth2"}));
+    EXPECT_TRUE(mirror.activeInHierarchy());
+    EXPECT_TRUE(level.injuriesHolder->activeSelf());
+    EXPECT_TRUE(level.nextPhaseButton->activeSelf());
+}
+
+// The spots of the mouth are scene objects over the patient copy: once zoomed in they must lie on
+// the teeth the patient shows.
+TEST_F(LevelSceneTest, ToothSpotsLieOnThePatientsTeeth) {
+    for (int patient : {0, 5}) {
+        SCOPED_TRACE("patient " + std::to_string(patient + 1));
+        LevelManager& level = OpenLevel(patient);
+        Tap("OpenMouthButton");
+        Seconds(5);
+        std::vector<glm::vec2> teeth;
+        for (const char* row : {"TeethUpperRowHolder", "TeethLowerRowHolder"})
+            for (const char* side : {"TeethUpLeft", "TeethUpRight"})
+                for (int i = 1; i <= 3; ++i)
+                    if (Transform* tooth = Get(row).transform().Find(side + std::to_string(i)))
+                        teeth.push_back(OnScreen(tooth->gameObject()));
+        for (const char* rotten : {"RottenTooth1", "RottenTooth2"}) teeth.push_back(OnScreen(Get(rotten)));
+        ASSERT_EQ(teeth.size(), 14u);  // six a row, and the rotten two in the places of two of them
+        const int toothTool = patient == 0 ? 0 : 1;  // the toothbrush, the spray
+        const auto& spots = level.allItems.at(toothTool)->GetComponent<HoldItemOverItem>()->targetItems;
+        ASSERT_FALSE(spots.empty());
+        for (const auto& spot : spots) {
+            const glm::vec2 at = OnScreen(spot.Require());
+            float nearest = 1e9f;
+            for (glm::vec2 t : teeth) nearest = std::min(nearest, glm::distance(t, at));
+            EXPECT_LT(nearest, 6) << spot->name() << " is not on a tooth";
+        }
+        h->log.Clear();
+    }
+}
+
+}  // namespace
+}  // namespace tt
