@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Lookups.h"
 #include "game/level/LevelDefinition.h"
 #include "game/minigames/taping/TapingItem.h"
 #include "game/state/GlobalVariables.h"
@@ -18,6 +19,8 @@
 #include "game/tools/ItemDragScript.h"
 
 namespace tt {
+
+using namespace lookup;
 
 namespace {
 
@@ -55,20 +58,6 @@ constexpr std::array<Row, 5> Rows{{
 constexpr int RottenToothToolSlot = 2;
 
 constexpr std::array<std::string_view, 2> RottenTeeth{"RottenTooth1", "RottenTooth2"};
-
-template <class T>
-T& ComponentOf(const GameObject& o) {
-    T* c = o.GetComponent<T>();
-    if (!c) throw MissingReference("MissingReference: '" + o.name() + "' has no " + ReadableTypeName(typeid(T)));
-    return *c;
-}
-
-GameObject& ChildAt(const GameObject& parent, int index) {
-    Transform* child = parent.transform().GetChild(index);
-    if (!child)
-        throw MissingReference("MissingReference: '" + parent.name() + "' has no child " + std::to_string(index));
-    return child->gameObject();
-}
 
 RectTransform& RectOf(const GameObject& o) {
     RectTransform* rect = RectTransform::Of(&o.transform());
@@ -347,6 +336,25 @@ void LevelManager::SetItemsMovement(const GameObject& parent, bool enabled) {
     const Transform& t = parent.transform();
     for (int i = 0; i < t.childCount(); ++i)
         if (auto* drag = t.GetChild(i)->gameObject().GetComponent<ItemDragScript>()) drag->SetEnabled(enabled);
+}
+
+void LevelManager::SetToolsMovement(const GameObject& item, bool enabled, bool sideTools) {
+    auto set = [enabled](GameObject* o, bool sendHome) {
+        if (!o) return;
+        auto* drag = o->GetComponent<ItemDragScript>();
+        if (!drag) return;
+        drag->SetEnabled(enabled);
+        if (enabled && sendHome) drag->returningToStartPosition = true;
+    };
+    if (const Transform* parent = item.transform().parent())
+        for (int c = 0; c < parent->childCount(); ++c) set(&parent->GetChild(c)->gameObject(), true);
+    else
+        set(const_cast<GameObject*>(&item), true);
+    for (const auto& outer : outerItems) set(outer.get(), true);
+    if (!sideTools) return;
+    // A side tool stays where it works.
+    if (const GameObject* side = sidetoolsHolder.get())
+        for (int c = 0; c < side->transform().childCount(); ++c) set(&side->transform().GetChild(c)->gameObject(), false);
 }
 
 void LevelManager::DeactivateOuterItemsMovement() {

@@ -106,6 +106,11 @@ class LevelManager : public Behaviour<LevelManager> {
     void PlayClockAnimation();
     // The clock routine itself, for a tool that runs it as part of its own sequence.
     Routine ClockAnimation();
+    // Locks (or unlocks) a tool's group while the tool works: the tool and its siblings, the outer
+    // items and, with WithSideTools, the side tools. Unlocked items glide home; side tools stay put.
+    static constexpr bool WithSideTools = true;
+    static constexpr bool WithoutSideTools = false;
+    void SetToolsMovement(const GameObject& item, bool enabled, bool sideTools);
     void DeactivateOuterItemsMovement();
     void DeactivateInnerItemsMovement();
     void ActivateInnerItemsMovement();

@@ -142,11 +142,11 @@ GameObject& Confetti(Runtime& runtime, Transform& root) {
     p.direction = 90;
     p.spreadAngle = 70;
     p.gravity = {0, -7};
-    p.startSize = 0.28f;
+    p.startSize = 0.36f;
     p.emitRadius = 0.6f;
     p.sizeOverLife = {1, 0.8f};
     p.colorOverLifeEnd = {1, 1, 1, 0};
-    p.sprite = kit::Art(runtime, "confetti_1", 256);
+    p.sprite = kit::Art(runtime, "confetti_3", 256);
     p.sortingOrder = 80;
     return o;
 }

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/Lookups.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/MenuManager.h"
 #include "game/state/SoundManager.h"
@@ -19,6 +20,8 @@
 #include "game/tools/TargetItem.h"
 
 namespace tt {
+
+using namespace lookup;
 
 namespace {
 
@@ -35,29 +38,6 @@ bool IsRottenTooth(const GameObject& o) { return o.name() == "RottenTooth1" || o
 
 // A popup or panel counts as open while its object is active in the scene.
 bool IsOpen(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
-
-void SetActive(const Ref<GameObject>& o, bool active) {
-    if (GameObject* g = o.get()) g->SetActive(active);
-}
-
-GameObject& Child(const GameObject& parent, const char* name) {
-    Transform* t = parent.transform().Find(name);
-    if (!t) throw MissingReference("MissingReference: '" + parent.name() + "' has no child \"" + name + "\"");
-    return t->gameObject();
-}
-
-template <class T>
-T& ComponentOf(const GameObject& o) {
-    T* c = o.GetComponent<T>();
-    if (!c) throw MissingReference("MissingReference: '" + o.name() + "' has no " + ReadableTypeName(typeid(T)));
-    return *c;
-}
-
-GameObject& ChildAt(const GameObject& parent, int index) {
-    if (index >= parent.transform().childCount())
-        throw MissingReference("MissingReference: '" + parent.name() + "' has no child " + std::to_string(index));
-    return parent.transform().GetChild(index)->gameObject();
-}
 
 // The particle effect of an object's "ParticleHolder" child.
 ParticleSystem& ParticlesOf(const GameObject& o) { return ComponentOf<ParticleSystem>(Child(o, ParticleHolder)); }
@@ -597,33 +577,11 @@ Routine HoldItemOverItem::LockAfter(float seconds) {
         co_await WaitForSeconds(seconds);
     else
         co_await NextFrame();
-    auto lock = [](GameObject* o) {
-        if (!o) return;
-        if (auto* drag = o->GetComponent<ItemDragScript>()) drag->SetEnabled(false);
-    };
-    if (Transform* parent = transform().parent())
-        for (int c = 0; c < parent->childCount(); ++c) lock(&parent->GetChild(c)->gameObject());
-    LevelManager& level = Level();
-    for (auto& outer : level.outerItems) lock(outer.get());
-    if (GameObject* side = level.sidetoolsHolder.get())
-        for (int c = 0; c < side->transform().childCount(); ++c) lock(&side->transform().GetChild(c)->gameObject());
+    Level().SetToolsMovement(gameObject(), false, LevelManager::WithSideTools);
 }
 
 void HoldItemOverItem::EnableMovementForAllItems() {
-    auto unlock = [](GameObject* o, bool sendHome) {
-        if (!o) return;
-        auto* drag = o->GetComponent<ItemDragScript>();
-        if (!drag) return;
-        drag->SetEnabled(true);
-        if (sendHome) drag->returningToStartPosition = true;
-    };
-    if (Transform* parent = transform().parent())
-        for (int c = 0; c < parent->childCount(); ++c) unlock(&parent->GetChild(c)->gameObject(), true);
-    LevelManager& level = Level();
-    for (auto& outer : level.outerItems) unlock(outer.get(), true);
-    if (GameObject* side = level.sidetoolsHolder.get())
-        for (int c = 0; c < side->transform().childCount(); ++c)
-            unlock(&side->transform().GetChild(c)->gameObject(), false);
+    Level().SetToolsMovement(gameObject(), true, LevelManager::WithSideTools);
 }
 
 // ---------------------------------------------------------------- the rotten-tooth tool

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "game/Lookups.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/MenuManager.h"
 #include "game/minigames/taping/TapingItem.h"
@@ -16,16 +17,14 @@
 
 namespace tt {
 
+using lookup::SetActive;
+
 namespace {
 
 // The behaviours that make an item movable; matched by class name, so that the drag behaviour needs
 // none of their headers.
 constexpr std::array<std::string_view, 6> ToolBehaviours = {"HoldItemOverItem", "TapingItem",  "PotionScript",
                                                             "BonePartScript",   "StickerTool", "SideTool"};
-
-void SetActive(const Ref<GameObject>& o, bool active) {
-    if (GameObject* g = o.get()) g->SetActive(active);
-}
 
 // Linear interpolation with the factor held to 0..1, so a long frame lands on the goal instead of
 // overshooting it.

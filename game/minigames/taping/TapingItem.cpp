@@ -7,41 +7,19 @@
 #include "engine/core/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
+#include "game/Lookups.h"
 #include "game/level/LevelManager.h"
 #include "game/state/SoundManager.h"
 #include "game/tools/ItemDragScript.h"
 
 namespace tt {
 
+using namespace lookup;
+
 namespace {
 
 constexpr const char* AnimationHolder = "AnimationHolder";
 constexpr const char* ParticleHolder = "ParticleHolder";
-
-void SetActive(const Ref<GameObject>& o, bool active) {
-    if (GameObject* g = o.get()) g->SetActive(active);
-}
-
-GameObject& Child(const GameObject& parent, const char* name) {
-    Transform* t = parent.transform().Find(name);
-    if (!t) throw MissingReference("MissingReference: '" + parent.name() + "' has no child \"" + name + "\"");
-    return t->gameObject();
-}
-
-GameObject& ChildAt(const GameObject& parent, int index) {
-    if (index >= parent.transform().childCount())
-        throw MissingReference("MissingReference: '" + parent.name() + "' has no child " +
-                               std::to_string(index));
-    return parent.transform().GetChild(index)->gameObject();
-}
-
-template <class T>
-T& ComponentOf(const GameObject& o) {
-    T* c = o.GetComponent<T>();
-    if (!c)
-        throw MissingReference("MissingReference: '" + o.name() + "' has no " + ReadableTypeName(typeid(T)));
-    return *c;
-}
 
 }  // namespace
 
@@ -266,30 +244,11 @@ Routine TapingItem::LockAfter(float seconds) {
         co_await WaitForSeconds(seconds);
     else
         co_await NextFrame();
-    auto lock = [](GameObject* o) {
-        if (!o) return;
-        if (auto* drag = o->GetComponent<ItemDragScript>()) drag->SetEnabled(false);
-    };
-    if (Transform* parent = transform().parent())
-        for (int c = 0; c < parent->childCount(); ++c) lock(&parent->GetChild(c)->gameObject());
-    else
-        lock(&gameObject());
-    for (auto& outer : Level().outerItems) lock(outer.get());
+    Level().SetToolsMovement(gameObject(), false, LevelManager::WithoutSideTools);
 }
 
 void TapingItem::EnableMovementForAllItems() {
-    auto unlock = [](GameObject* o) {
-        if (!o) return;
-        auto* drag = o->GetComponent<ItemDragScript>();
-        if (!drag) return;
-        drag->SetEnabled(true);
-        drag->returningToStartPosition = true;
-    };
-    if (Transform* parent = transform().parent())
-        for (int c = 0; c < parent->childCount(); ++c) unlock(&parent->GetChild(c)->gameObject());
-    else
-        unlock(&gameObject());
-    for (auto& outer : Level().outerItems) unlock(outer.get());
+    Level().SetToolsMovement(gameObject(), true, LevelManager::WithoutSideTools);
 }
 
 // ---------------------------------------------------------------- calls by name
