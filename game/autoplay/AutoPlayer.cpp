@@ -54,6 +54,8 @@ constexpr float RubStep = 3;
 constexpr int RubFrames = 8;
 // A held tool that has done no work on its spot for this long does not touch it.
 constexpr double NoWorkSeconds = 2;
+// From the last page to the patient selection: the camera, the next-patient button, the cover.
+constexpr double LeavingSeconds = 25;
 
 double Infinity() { return std::numeric_limits<double>::infinity(); }
 
@@ -293,8 +295,8 @@ Routine AutoPlayer::PlayPatient(int patient, PatientReport* report) {
     bool treated = false;
     co_await PlayTreatment(patient, report, &treated);
     report->finished = treated && report->itemsDone == report->itemsTotal && InScene(runtime(), SelectionScene);
-    if (!report->finished && report->why.empty()) {
-        if (TimeUp()) report->why = "not done within " + Seconds(config.patientSeconds) + " s";
+    if (report->finished) report->why.clear();
+    else {
         if (!lastStuck_.empty()) report->why += (report->why.empty() ? "" : "; last stuck on ") + lastStuck_;
         if (report->why.empty()) report->why = "not every item was done";
     }
@@ -462,9 +464,12 @@ Routine AutoPlayer::PlayTreatment(int patient, PatientReport* report, bool* ok) 
         if (!phaseItems.empty()) Picture(who + "-phase" + std::to_string(p + 1) + "-done");
     }
 
-    // On the last page, the picture; then on to the next patient. A patient not done is left the same way.
+    // On the last page, the picture; then on to the next patient. A patient not done is left the same
+    // way, with a little time of its own for that.
     if (level && level->currentPhase < phases - 1 && !TimeUp())
         Stuck("the treatment stopped before its last phase");
+    if (TimeUp()) report->why = "not done within " + Seconds(config.patientSeconds) + " s";
+    patientDeadline_ = std::max(patientDeadline_, Now() + LeavingSeconds);
     for (int guard = 0; level && level->currentPhase < phases - 1 && guard < 3; ++guard) {
         bool moved = false;
         co_await TapWhenReachable(level->nextPhaseButton, 3, "the next-phase button", &moved);
@@ -486,8 +491,6 @@ Routine AutoPlayer::LeaveTreatment(bool* ok) {
     *ok = false;
     Ref<LevelManager> level = CurrentLevel(runtime());
     if (!level) co_return;
-    // The patient-finished flow runs a moment after the button, behind the loading cover.
-    patientDeadline_ = std::max(patientDeadline_, Now() + 15);
     bool shown = false;
     co_await WaitFor([level] { return level && ActiveObject(level->nextPatientButton); }, 3,
                      "the next-patient button", &shown);

@@ -248,20 +248,20 @@ struct ToolsLevel {
     }
 };
 
-class AutoPlayTools : public ::testing::Test {
-  protected:
-    AutoPlayTools() : world(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
-        world.WriteLevels(ToolsLevel::Xml);
-        // The real menus and patient selection lead into this small treatment.
-        world.h.runtime.RegisterScene("Level", ToolsLevel::Build);
-    }
-    test::AutoPlayWorld world;
-};
+// The real menus and patient selection, leading into the small treatment.
+std::unique_ptr<test::AutoPlayWorld> ToolsWorld(const std::string& tag) {
+    auto world = std::make_unique<test::AutoPlayWorld>(tag);
+    world->WriteLevels(ToolsLevel::Xml);
+    world->h.runtime.RegisterScene("Level", ToolsLevel::Build);
+    return world;
+}
 
 // Each kind of tool is worked the way it works, in an order in which each can finish: the tool that
 // follows another after it, the dressing tool last; the popup closed, the waits waited out, the taping
 // tool tapped; the camera pressed and the patient left through the next-patient button.
-TEST_F(AutoPlayTools, WorksEveryKindOfToolInAnOrderInWhichEachCanFinish) {
+TEST(AutoPlayTools, WorksEveryKindOfToolInAnOrderInWhichEachCanFinish) {
+    auto owner = ToolsWorld("kinds");
+    test::AutoPlayWorld& world = *owner;
     AutoPlayer::Config config;
     config.patients = {0};
     std::vector<std::string> pictures;
@@ -280,27 +280,37 @@ TEST_F(AutoPlayTools, WorksEveryKindOfToolInAnOrderInWhichEachCanFinish) {
     EXPECT_EQ(world.Stuck(), "") << "nothing needed a second try";
 }
 
-// A patient with a tool that cannot reach its spot is given up after its time, reported with what
-// was done, and left; the next patient is played as usual.
-TEST_F(AutoPlayTools, APatientThatCannotBeFinishedIsReportedAndTheNextIsPlayed) {
-    AutoPlayer::Config config;
-    config.patients = {2, 1};
-    config.patientSeconds = 60;
-    AutoPlayer& player = world.Play(config, 200);
-    ASSERT_TRUE(player.done()) << world.Stuck();
-    ASSERT_EQ(player.reports().size(), 2u);
-    const PatientReport& stuck = player.reports()[0];
-    EXPECT_FALSE(stuck.finished);
-    EXPECT_EQ(stuck.itemsTotal, 3);
-    EXPECT_EQ(stuck.itemsDone, 2) << "the cup and the camera, not the tool out of reach";
-    EXPECT_NE(stuck.why.find("Stuck"), std::string::npos) << stuck.why;
-    EXPECT_EQ(world.lines.at(0).rfind("patient 3: ", 0), 0u) << world.lines[0];
-    EXPECT_NE(world.lines[0].find("2 of 3 items done"), std::string::npos) << world.lines[0];
+// A patient with a tool that cannot reach its spot is given up, after its tries or when its time is
+// over, reported with what was done, and left through the camera; the next patient is played as usual.
+TEST(AutoPlayTools, APatientThatCannotBeFinishedIsReportedAndTheNextIsPlayed) {
+    struct Case {
+        double patientSeconds;
+        int done;          // of the cup, the tool out of reach and the camera
+        const char* why;
+    };
+    for (const Case& c : {Case{60, 2, "Stuck: spot 1 still not done"}, Case{12, 1, "not done within 12.0 s"}}) {
+        SCOPED_TRACE(c.why);
+        auto owner = ToolsWorld("stuck-" + std::to_string(int(c.patientSeconds)));
+        test::AutoPlayWorld& world = *owner;
+        AutoPlayer::Config config;
+        config.patients = {2, 1};
+        config.patientSeconds = c.patientSeconds;
+        AutoPlayer& player = world.Play(config, 200);
+        ASSERT_TRUE(player.done()) << world.Stuck();
+        ASSERT_EQ(player.reports().size(), 2u);
+        const PatientReport& stuck = player.reports()[0];
+        EXPECT_FALSE(stuck.finished);
+        EXPECT_EQ(stuck.itemsTotal, 3);
+        EXPECT_EQ(stuck.itemsDone, c.done);
+        EXPECT_NE(stuck.why.find(c.why), std::string::npos) << stuck.why;
+        EXPECT_EQ(world.lines.at(0), stuck.Line());
+        EXPECT_EQ(world.lines[0].rfind("patient 3: ", 0), 0u) << world.lines[0];
 
-    const PatientReport& next = player.reports()[1];
-    EXPECT_TRUE(next.finished) << next.why << "\n" << world.Stuck();
-    EXPECT_EQ(next.itemsDone, 2);
-    EXPECT_FALSE(player.allFinished());
+        const PatientReport& next = player.reports()[1];
+        EXPECT_TRUE(next.finished) << next.why << "\n" << world.Stuck();
+        EXPECT_EQ(next.itemsDone, 2);
+        EXPECT_FALSE(player.allFinished());
+    }
 }
 
 }  // namespace
