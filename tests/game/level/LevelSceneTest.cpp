@@ -53,8 +53,11 @@ TEST_F(LevelSceneTest, EveryPatientsItemsStandApartOnTheirOwnPages) {
             const GameObject* item = level.allItems[i].get();
             const bool isListed = std::find(listed.begin(), listed.end(), int(i)) != listed.end();
             const bool isTool = item && (item->GetComponent<HoldItemOverItem>() || item->GetComponent<TapingItem>());
-            if (isListed) EXPECT_TRUE(Placed(item)) << "item " << i;
-            else if (isTool) EXPECT_FALSE(Placed(item)) << "item " << i << " should have been removed";
+            if (isListed) {
+                EXPECT_TRUE(Placed(item)) << "item " << i;
+            } else if (isTool) {
+                EXPECT_FALSE(Placed(item)) << "item " << i << " should have been removed";
+            }
         }
         // Each listed item stands in a page's row, apart from the others of its page.
         // The closest places of a row are 90 apart; the mirror waits above the row.
@@ -70,7 +73,9 @@ TEST_F(LevelSceneTest, EveryPatientsItemsStandApartOnTheirOwnPages) {
             for (glm::vec2 other : pages[std::size_t(page)])
                 EXPECT_GE(glm::distance(other, glm::vec2(at)), 85) << item.name() << " covers another item";
             pages[std::size_t(page)].push_back(glm::vec2(at));
-            if (item.name() == LevelManager::CameraButtonName) EXPECT_EQ(page, level.numberOfPhases - 1);
+            if (item.name() == LevelManager::CameraButtonName) {
+                EXPECT_EQ(page, level.numberOfPhases - 1);
+            }
         }
         h->log.Clear();
     }
