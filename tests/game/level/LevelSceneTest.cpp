@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/fx/ParticleSystem.h"
 #include "game/level/LevelDefinition.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/MenuWorld.h"
@@ -96,6 +97,27 @@ TEST_F(LevelSceneTest, OpeningTheMouthGivesThePliersTheRottenTeethAndShowsTheMir
     EXPECT_TRUE(mirror.activeInHierarchy());
     EXPECT_TRUE(level.injuriesHolder->activeSelf());
     EXPECT_TRUE(level.nextPhaseButton->activeSelf());
+}
+
+// The photo ends the treatment: a flash that clears, confetti, and the way to the next patient.
+TEST_F(LevelSceneTest, TheCameraOnTheLastPageTakesThePhotoAndShowsTheNextPatientButton) {
+    LevelManager& level = OpenLevel(1);
+    Tap("OpenMouthButton");
+    Seconds(5);
+    for (int page = 1; page < level.numberOfPhases; ++page) {
+        Tap(*level.nextPhaseButton);
+        Seconds(1);
+    }
+    ASSERT_EQ(level.currentPhase, level.numberOfPhases - 1);
+    EXPECT_FALSE(level.nextPatientButton->activeSelf());
+    Tap(LevelManager::CameraButtonName);
+    EXPECT_TRUE(level.nextPatientButton->activeSelf());
+    EXPECT_TRUE(level.successParticleHolder->GetComponent<ParticleSystem>()->isPlaying());
+    GameObject& flash = Get("Canvas/LevelMenu/AnimationHolder/CameraFlashOverlay");
+    EXPECT_TRUE(flash.activeSelf());
+    Seconds(0.6);
+    EXPECT_FALSE(flash.activeSelf()) << "the white flash must clear";
+    EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
 }
 
 // The spots of the mouth are scene objects over the patient copy: once zoomed in they must lie on
