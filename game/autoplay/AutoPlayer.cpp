@@ -809,7 +809,8 @@ std::vector<glm::vec2> PressPointsOf(const GameObject& o) {
 
 }  // namespace
 
-Routine AutoPlayer::TapWhenReachable(Ref<GameObject> target, double seconds, std::string what, bool* ok) {
+Routine AutoPlayer::FindPressPoint(Ref<GameObject> target, double seconds, std::string failure, glm::vec2* at,
+                                   bool* ok) {
     *ok = false;
     std::optional<glm::vec2> point;
     StillPoint still;
@@ -825,31 +826,30 @@ Routine AutoPlayer::TapWhenReachable(Ref<GameObject> target, double seconds, std
         return still.Holds(point, runtime().time().frameCount);
     };
     bool found = false;
-    co_await WaitFor(find, seconds, what + " cannot be pressed", &found);
+    co_await WaitFor(find, seconds, std::move(failure), &found);
     if (!found || !point) co_return;
-    finger_->Tap(*point);
+    *at = *point;
+    *ok = true;
+}
+
+Routine AutoPlayer::TapWhenReachable(Ref<GameObject> target, double seconds, std::string what, bool* ok) {
+    *ok = false;
+    glm::vec2 point{0, 0};
+    bool found = false;
+    co_await FindPressPoint(target, seconds, what + " cannot be pressed", &point, &found);
+    if (!found) co_return;
+    finger_->Tap(point);
     co_await Frames(2);
     *ok = true;
 }
 
 Routine AutoPlayer::PressItem(Ref<GameObject> item, std::string what, bool* ok) {
     *ok = false;
-    std::optional<glm::vec2> point;
-    StillPoint still;
-    auto find = [&] {
-        point.reset();
-        if (!item || !item->activeInHierarchy()) return false;
-        for (glm::vec2 p : PressPointsOf(*item))
-            if (Reachable(*item, p)) {
-                point = p;
-                break;
-            }
-        return still.Holds(point, runtime().time().frameCount);
-    };
+    glm::vec2 point{0, 0};
     bool found = false;
-    co_await WaitFor(find, 3, what + " cannot be picked up", &found);
-    if (!found || !point) co_return;
-    finger_->Press(*point);
+    co_await FindPressPoint(item, 3, what + " cannot be picked up", &point, &found);
+    if (!found) co_return;
+    finger_->Press(point);
     pressed_ = true;
     co_await NextFrame();
     const ItemDragScript* drag = DragOf(item);

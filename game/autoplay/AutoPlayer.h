@@ -94,6 +94,8 @@ class AutoPlayer : public Behaviour<AutoPlayer> {
     Routine LeaveTreatment(bool* ok);
 
     // The finger.
+    // A point of `target` the finger reaches, held still for a few frames (within `seconds`).
+    Routine FindPressPoint(Ref<GameObject> target, double seconds, std::string failure, glm::vec2* at, bool* ok);
     Routine TapWhenReachable(Ref<GameObject> target, double seconds, std::string what, bool* ok);
     Routine PressItem(Ref<GameObject> item, std::string what, bool* ok);
     Routine CarryTo(Ref<GameObject> item, Ref<GameObject> spot, bool* ok);
