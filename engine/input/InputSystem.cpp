@@ -143,9 +143,9 @@ void InputSystem::Gather(std::vector<InputEvent>& out) {
     }
     out.insert(out.end(), pushed_.begin(), pushed_.end());
     pushed_.clear();
-    // A source may remove itself while it is asked.
-    const std::vector<InputSource*> sources = sources_;
-    for (InputSource* s : sources)
+    // A source may remove itself while it is asked. The copy reuses its storage frame after frame.
+    askedSources_ = sources_;
+    for (InputSource* s : askedSources_)
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->Poll(frame_, out);
 }
 

@@ -120,6 +120,7 @@ class InputSystem : public RuntimeSystem {
     bool replayEndReported_ = false;
     std::vector<InputEvent> pushed_, frameEvents_, polled_;
     std::vector<InputSource*> sources_;
+    std::vector<InputSource*> askedSources_;  // the sources asked this frame
     std::vector<PointerTargetProvider*> providers_;
     std::vector<PointerHit> hits_;
     std::vector<PointerAction> actions_;

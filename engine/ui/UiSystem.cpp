@@ -226,9 +226,14 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 
 std::vector<Canvas*> UiSystem::RootCanvases() const {
     std::vector<Canvas*> out;
+    CollectRootCanvases(out);
+    return out;
+}
+
+void UiSystem::CollectRootCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (auto& ref : canvases_)
         if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    return out;
 }
 
 void UiSystem::Connect(Runtime& runtime) {
@@ -261,7 +266,8 @@ void UiSystem::RefreshCanvases(const Screen& screen, const Camera* camera) {
 
 void UiSystem::Layout() {
     auto kinds = [this](const Component& c) { return KindOf(c); };
-    for (Canvas* c : RootCanvases()) {
+    CollectRootCanvases(roots_);
+    for (Canvas* c : roots_) {
         Transform* above = c->transform().parent();
         LayoutTree(kinds, c->gameObject(), !above || CanvasGroup::AllowsInteraction(above->gameObject()));
     }
@@ -280,7 +286,8 @@ void UiSystem::Submit(RenderQueue& queue, const Camera& camera, const Screen& sc
     RefreshCanvases(screen, &camera);
     Layout();
     auto kinds = [this](const Component& c) { return KindOf(c); };
-    for (Canvas* root : RootCanvases()) {
+    // The roots the layout has just gone through.
+    for (Canvas* root : roots_) {
         const glm::mat4 rootFromWorld = root->transform().worldToLocalMatrix();
         UiDrawContext ctx(queue, *root);
         auto draw = [&](const UiGraphic& g, const WalkState& s, const glm::mat4& toCanvas, const Rect& rect) {

@@ -56,6 +56,7 @@ public:
     std::vector<UiGraphic*> GraphicsAt(const glm::vec2& screenPoint);
 
 private:
+    void CollectRootCanvases(std::vector<Canvas*>& out) const;
     std::uint8_t KindOf(const Component& c);
     void Connect(Runtime& runtime);
     void RefreshCanvases(const Screen& screen, const Camera* camera);
@@ -66,6 +67,7 @@ private:
     bool adopted_ = false;
     std::vector<Ref<Canvas>> canvases_;
     std::unordered_map<const std::type_info*, std::uint8_t> kinds_;
+    std::vector<Canvas*> roots_;  // the root canvases of this frame's layout and drawing, storage reused
 };
 
 }  // namespace tt
