@@ -36,6 +36,7 @@ ControllerPtr PatientController() {
         auto c = std::make_shared<AnimatorController>("PatientController");
         auto show = [](const std::string& name, float length, bool open, bool sad, bool dressed) {
             return ClipBuilder(name, length)
+                .Scale("Head", {{0, 1.0f}})
                 .Active("MouthClosed", {{0, !open}})
                 .Active("MouthOpen", {{0, open}})
                 .Active("Sad", {{0, sad}})
@@ -43,10 +44,18 @@ ControllerPtr PatientController() {
                 .Active("Dressed", {{0, dressed}})
                 .Build();
         };
-        c->AddState("CharacterIdle", show("CharacterIdle", 0.01f, false, false, false));
+        // Waiting in the chair: a slow breath until the mouth opens.
+        c->AddState("CharacterIdle", ClipBuilder("CharacterIdle", 2.4f)
+                                         .Loop()
+                                         .Active("MouthClosed", {{0, true}})
+                                         .Active("MouthOpen", {{0, false}})
+                                         .Scale("Head", {{0, 1.0f}, {1.2f, 1.025f}, {2.4f, 1.0f}}, KeyMode::Smooth)
+                                         .Scale("MouthClosed", {{0, 1.0f}, {1.2f, 1.025f}, {2.4f, 1.0f}}, KeyMode::Smooth)
+                                         .Build());
         c->AddState("CharacterDNormalMouthOpen", show("CharacterDNormalMouthOpen", 0.01f, true, false, false));
         c->AddState("CharacterSad", show("CharacterSad", SadSeconds, true, true, false));
         c->AddState("CharacterClothes", ClipBuilder("CharacterClothes", 0.6f)
+                                            .Scale("Head", {{0, 1.0f}})
                                             .Active("MouthClosed", {{0, false}})
                                             .Active("MouthOpen", {{0, true}})
                                             .Active("Sad", {{0, false}})
