@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
@@ -14,7 +15,11 @@ void CameraFlash::Flash() {
     if (photoTaken) return;
     photoTaken = true;
     SoundManager::PlaySound("CameraSound");
-    if (LevelManager* level = LevelManager::levelManager.get())
+    LevelManager* level = LevelManager::levelManager.get();
+    // The patient smiles for the photo; a dressed patient smiles already.
+    if (level && !LevelManager::allItemsDone)
+        if (Animator* patient = level->characterAnimator.get()) patient->Play(HappyState, 0, 0);
+    if (level)
         if (GameObject* success = level->successParticleHolder.get())
             if (auto* effect = success->GetComponent<ParticleSystem>()) {
                 SoundManager::PlaySound("BigParticle");

@@ -54,6 +54,14 @@ ControllerPtr PatientController() {
                                          .Build());
         c->AddState("CharacterDNormalMouthOpen", show("CharacterDNormalMouthOpen", 0.01f, true, false, false));
         c->AddState("CharacterSad", show("CharacterSad", SadSeconds, true, true, false));
+        // Treated and happy, for the photo.
+        c->AddState("CharacterHappy", ClipBuilder("CharacterHappy", 0.01f)
+                                          .Scale("Head", {{0, 1.0f}})
+                                          .Active("MouthClosed", {{0, false}})
+                                          .Active("MouthOpen", {{0, true}})
+                                          .Active("Sad", {{0, false}})
+                                          .Active("Happy", {{0, true}})
+                                          .Build());
         c->AddState("CharacterClothes", ClipBuilder("CharacterClothes", 0.6f)
                                             .Scale("Head", {{0, 1.0f}})
                                             .Active("MouthClosed", {{0, false}})

@@ -113,6 +113,7 @@ TEST_F(LevelSceneTest, TheCameraOnTheLastPageTakesThePhotoAndShowsTheNextPatient
     Tap(LevelManager::CameraButtonName);
     EXPECT_TRUE(level.nextPatientButton->activeSelf());
     EXPECT_TRUE(level.successParticleHolder->GetComponent<ParticleSystem>()->isPlaying());
+    EXPECT_TRUE(level.characterAnimator->IsInState("CharacterHappy"));
     GameObject& flash = Get("Canvas/LevelMenu/AnimationHolder/CameraFlashOverlay");
     EXPECT_TRUE(flash.activeSelf());
     Seconds(0.6);
