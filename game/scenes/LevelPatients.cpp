@@ -78,7 +78,7 @@ ControllerPtr PatientController() {
     return controller;
 }
 
-void TeethRow(Runtime& runtime, Transform& mouth, const std::string& name, const std::string& gumArt, glm::vec2 gum,
+void TeethRow(Transform& mouth, const std::string& name, const std::string& gumArt, glm::vec2 gum,
               glm::vec2 gumSize, float y, const std::array<float, 3>& xs, glm::vec2 toothSize, glm::vec2 missing) {
     GameObject& row = kit::Node(mouth, name, {0, 0}, {10, 10});
     // Teeth first, the gum over their roots.
@@ -93,7 +93,6 @@ void TeethRow(Runtime& runtime, Transform& mouth, const std::string& name, const
             if (glm::vec2(x, y) == missing) tooth.SetActive(false);
         }
     Part(row.transform(), "Gum", gumArt, gum, gumSize);
-    (void)runtime;
 }
 
 // A rotten tooth: a trigger the pliers work, its picture (with a canvas of its own until the
@@ -122,7 +121,6 @@ void RottenTooth(Runtime& runtime, Transform& mouth, const std::string& name, gl
     p.startColor = {1, 0.95f, 0.6f, 1};
     p.sprite = kit::Art(runtime, "sparkle", 256);
     p.sortingOrder = 60;
-    (void)runtime;
 }
 
 GameObject& PatientTemplate(Runtime& runtime, int index) {
@@ -137,9 +135,9 @@ GameObject& PatientTemplate(Runtime& runtime, int index) {
     Part(b, "MouthClosed", n + "_mouth_closed", {0, 0}, {600, 600});
     GameObject& open = Part(b, "MouthOpen", n + "_mouth_open", {0, 0}, {600, 600});
     Transform& mouth = open.transform();
-    TeethRow(runtime, mouth, "TeethUpperRowHolder", "gum_upper", UpperGum, {372, 58}, UpperTeethY, UpperTeethX,
+    TeethRow(mouth, "TeethUpperRowHolder", "gum_upper", UpperGum, {372, 58}, UpperTeethY, UpperTeethX,
              UpperToothSize, RottenTooth2At);
-    TeethRow(runtime, mouth, "TeethLowerRowHolder", "gum_lower", LowerGum, {350, 52}, LowerTeethY, LowerTeethX,
+    TeethRow(mouth, "TeethLowerRowHolder", "gum_lower", LowerGum, {350, 52}, LowerTeethY, LowerTeethX,
              LowerToothSize, RottenTooth1At);
     RottenTooth(runtime, mouth, "RottenTooth1", RottenTooth1At, LowerToothSize);
     RottenTooth(runtime, mouth, "RottenTooth2", RottenTooth2At, UpperToothSize);

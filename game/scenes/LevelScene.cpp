@@ -199,8 +199,7 @@ void BuildLevelScene(Runtime& runtime) {
 
     // The item strip: a page per phase, the items of every phase in one parent.
     GameObject& strip = kit::Stretch(content, "ItemStrip");
-    auto& stripGroup = strip.AddComponent<CanvasGroup>();
-    (void)stripGroup;
+    strip.AddComponent<CanvasGroup>();
     strip.AddComponent<ItemStrip>();
     strip.AddComponent<Animator>(level::ItemStripController());
     kit::Picture(strip.transform(), "StripBackground", "item_strip", {0, -548}, {740, 236})
@@ -237,11 +236,10 @@ void BuildLevelScene(Runtime& runtime) {
     GameObject& settingsButtons = kit::Node(settings.transform(), "Buttons", {0, 0}, {120, 120});
     kit::MakeButton(settingsHolder.transform(), "SettingsButton", "btn_settings", {0, 0}, {110, 110}, &levelObject,
                     "OpenSettings");
-    GameObject& turn = kit::MakeButton(settingsButtons.transform(), "TurnButton", "btn_restart", {0, -130}, {100, 100},
+    kit::MakeButton(settingsButtons.transform(), "TurnButton", "btn_restart", {0, -130}, {100, 100},
                                        &levelObject, "ToggleTurnHandButton");
     kit::MakeButton(settingsButtons.transform(), "CloseSettingsButton", "btn_close", {0, -240}, {90, 90}, &levelObject,
                     "CloseSettings");
-    (void)turn;
 
     GameObject& nextPatient = kit::MakeButton(content, "NextPatientButton", "btn_next", {0, -250}, {210, 210}, &canvas,
                                               "NextPatientPressed");
