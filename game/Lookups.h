@@ -14,21 +14,24 @@ namespace tt::lookup {
 template <class T>
 T& ComponentOf(const GameObject& o) {
     T* c = o.GetComponent<T>();
-    if (!c) throw MissingReference("MissingReference: '" + o.name() + "' has no " + ReadableTypeName(typeid(T)));
+    if (!c)
+        throw MissingReference("MissingReference: '" + o.name() + "' has no " + ReadableTypeName(typeid(T)));
     return *c;
 }
 
 inline GameObject& ChildAt(const GameObject& parent, int index) {
     Transform* child = index < parent.transform().childCount() ? parent.transform().GetChild(index) : nullptr;
     if (!child)
-        throw MissingReference("MissingReference: '" + parent.name() + "' has no child " + std::to_string(index));
+        throw MissingReference("MissingReference: '" + parent.name() + "' has no child " +
+                               std::to_string(index));
     return child->gameObject();
 }
 
 inline GameObject& Child(const GameObject& parent, std::string_view name) {
     Transform* t = parent.transform().Find(name);
     if (!t)
-        throw MissingReference("MissingReference: '" + parent.name() + "' has no child \"" + std::string(name) + "\"");
+        throw MissingReference("MissingReference: '" + parent.name() + "' has no child \"" +
+                               std::string(name) + "\"");
     return t->gameObject();
 }
 

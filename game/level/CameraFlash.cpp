@@ -39,6 +39,8 @@ Routine CameraFlash::FadeFlash() {
     if (image) image->gameObject().SetActive(false);
 }
 
-void CameraFlash::DeclareCalls(CallTable& t) { t.Add("Flash", &CameraFlash::Flash); }
+void CameraFlash::DeclareCalls(CallTable& t) {
+    t.Add("Flash", &CameraFlash::Flash);
+}
 
 }  // namespace tt

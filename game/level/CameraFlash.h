@@ -7,8 +7,8 @@
 namespace tt {
 
 // Beside the camera button that ends a treatment: the photo of the finished patient. The screen
-// flashes white, the camera clicks, the confetti fly and the patient smiles ("CharacterHappy"). Once only; later presses still reach the
-// button's other actions.
+// flashes white, the camera clicks, the confetti fly and the patient smiles ("CharacterHappy"). Once only;
+// later presses still reach the button's other actions.
 class CameraFlash : public Behaviour<CameraFlash> {
   public:
     static constexpr float FlashSeconds = 0.45f;

@@ -30,7 +30,9 @@ inline constexpr float CharacterY = 440;      // where the controller puts the c
 inline constexpr float ZoomedHolderY = MouthOnScreenY - Zoom * (CharacterY + MouthCentreY);
 
 // A point of the head, in canvas units, once zoomed in.
-constexpr glm::vec2 OnScreen(glm::vec2 head) { return {Zoom * head.x, ZoomedHolderY + Zoom * (CharacterY + head.y)}; }
+constexpr glm::vec2 OnScreen(glm::vec2 head) {
+    return {Zoom * head.x, ZoomedHolderY + Zoom * (CharacterY + head.y)};
+}
 
 // The teeth, head units. Each row has three teeth on each side of the middle, "Left1" nearest it.
 inline constexpr float UpperTeethY = -92;
@@ -67,7 +69,8 @@ struct LevelItems {
 // `injuries` and popups in `popups`; `level` and `canvas` are the targets of the buttons; a held tool
 // hides `buttonsHolder`, and a taping tool shows what it is in `tutorial`.
 LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuries, Transform& popups,
-                           GameObject& level, GameObject& canvas, Transform& tutorial, GameObject& buttonsHolder);
+                           GameObject& level, GameObject& canvas, Transform& tutorial,
+                           GameObject& buttonsHolder);
 
 // One template per patient, by patient index.
 std::vector<Ref<GameObject>> BuildPatientTemplates(Runtime& runtime);

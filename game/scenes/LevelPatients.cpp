@@ -21,9 +21,12 @@ constexpr float SadSeconds = 1.6f;
 
 // Head units to the template's own units: the level controller scales the copy up by CharacterScale.
 constexpr float Unit = 1.0f / LevelManager::CharacterScale;
-constexpr glm::vec2 U(glm::vec2 head) { return head * Unit; }
+constexpr glm::vec2 U(glm::vec2 head) {
+    return head * Unit;
+}
 
-GameObject& Part(Transform& parent, const std::string& name, const std::string& art, glm::vec2 at, glm::vec2 size) {
+GameObject& Part(Transform& parent, const std::string& name, const std::string& art, glm::vec2 at,
+                 glm::vec2 size) {
     GameObject& o = kit::Node(parent, name, U(at), U(size));
     kit::AddImage(o, art).raycastTarget = false;
     return o;
@@ -45,14 +48,16 @@ ControllerPtr PatientController() {
                 .Build();
         };
         // Waiting in the chair: a slow breath until the mouth opens.
-        c->AddState("CharacterIdle", ClipBuilder("CharacterIdle", 2.4f)
-                                         .Loop()
-                                         .Active("MouthClosed", {{0, true}})
-                                         .Active("MouthOpen", {{0, false}})
-                                         .Scale("Head", {{0, 1.0f}, {1.2f, 1.025f}, {2.4f, 1.0f}}, KeyMode::Smooth)
-                                         .Scale("MouthClosed", {{0, 1.0f}, {1.2f, 1.025f}, {2.4f, 1.0f}}, KeyMode::Smooth)
-                                         .Build());
-        c->AddState("CharacterDNormalMouthOpen", show("CharacterDNormalMouthOpen", 0.01f, true, false, false));
+        c->AddState("CharacterIdle",
+                    ClipBuilder("CharacterIdle", 2.4f)
+                        .Loop()
+                        .Active("MouthClosed", {{0, true}})
+                        .Active("MouthOpen", {{0, false}})
+                        .Scale("Head", {{0, 1.0f}, {1.2f, 1.025f}, {2.4f, 1.0f}}, KeyMode::Smooth)
+                        .Scale("MouthClosed", {{0, 1.0f}, {1.2f, 1.025f}, {2.4f, 1.0f}}, KeyMode::Smooth)
+                        .Build());
+        c->AddState("CharacterDNormalMouthOpen",
+                    show("CharacterDNormalMouthOpen", 0.01f, true, false, false));
         c->AddState("CharacterSad", show("CharacterSad", SadSeconds, true, true, false));
         // Treated and happy, for the photo.
         c->AddState("CharacterHappy", ClipBuilder("CharacterHappy", 0.01f)
@@ -62,15 +67,16 @@ ControllerPtr PatientController() {
                                           .Active("Sad", {{0, false}})
                                           .Active("Happy", {{0, true}})
                                           .Build());
-        c->AddState("CharacterClothes", ClipBuilder("CharacterClothes", 0.6f)
-                                            .Scale("Head", {{0, 1.0f}})
-                                            .Active("MouthClosed", {{0, false}})
-                                            .Active("MouthOpen", {{0, true}})
-                                            .Active("Sad", {{0, false}})
-                                            .Active("Happy", {{0, true}})
-                                            .Active("Dressed", {{0, true}})
-                                            .Scale("Dressed", {{0, 0.6f}, {0.35f, 1.08f}, {0.6f, 1.0f}}, KeyMode::Smooth)
-                                            .Build());
+        c->AddState("CharacterClothes",
+                    ClipBuilder("CharacterClothes", 0.6f)
+                        .Scale("Head", {{0, 1.0f}})
+                        .Active("MouthClosed", {{0, false}})
+                        .Active("MouthOpen", {{0, true}})
+                        .Active("Sad", {{0, false}})
+                        .Active("Happy", {{0, true}})
+                        .Active("Dressed", {{0, true}})
+                        .Scale("Dressed", {{0, 0.6f}, {0.35f, 1.08f}, {0.6f, 1.0f}}, KeyMode::Smooth)
+                        .Build());
         // A sad face passes; the mouth stays open.
         c->AddTransition("CharacterSad", "CharacterDNormalMouthOpen").OnEnd();
         return c;
@@ -79,13 +85,15 @@ ControllerPtr PatientController() {
 }
 
 void TeethRow(Transform& mouth, const std::string& name, const std::string& gumArt, glm::vec2 gum,
-              glm::vec2 gumSize, float y, const std::array<float, 3>& xs, glm::vec2 toothSize, glm::vec2 missing) {
+              glm::vec2 gumSize, float y, const std::array<float, 3>& xs, glm::vec2 toothSize,
+              glm::vec2 missing) {
     GameObject& row = kit::Node(mouth, name, {0, 0}, {10, 10});
     // Teeth first, the gum over their roots.
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < 3; ++i) {
             const float x = side == 0 ? -xs[std::size_t(i)] : xs[std::size_t(i)];
-            const std::string toothName = std::string(side == 0 ? "TeethUpLeft" : "TeethUpRight") + std::to_string(i + 1);
+            const std::string toothName =
+                std::string(side == 0 ? "TeethUpLeft" : "TeethUpRight") + std::to_string(i + 1);
             GameObject& tooth = Part(row.transform(), toothName, "tooth", {x, y}, toothSize);
             // The right-hand teeth are the left-hand ones turned half round, so they show mirrored.
             if (side == 1) tooth.transform().SetLocalEulerAngles({0, 180, 0});

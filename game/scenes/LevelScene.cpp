@@ -2,14 +2,22 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "game/level/CameraFlash.h"
+#include "game/level/ItemStrip.h"
+#include "game/level/LevelAnimations.h"
+#include "game/level/LevelManager.h"
 #include "game/menus/ClickedDetactorAds.h"
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/Paused_Menu.h"
+#include "game/scenes/LevelLayout.h"
 #include "game/scenes/LoadingCover.h"
 #include "game/scenes/MenuPanel.h"
 #include "game/scenes/SceneKit.h"
@@ -17,14 +25,6 @@
 #include "game/state/GlobalVariables.h"
 #include "game/state/PreferenceKeys.h"
 #include "game/state/SoundManager.h"
-#include "engine/fx/ParticleSystem.h"
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/ui/Button.h"
-#include "game/level/CameraFlash.h"
-#include "game/level/ItemStrip.h"
-#include "game/level/LevelAnimations.h"
-#include "game/level/LevelManager.h"
-#include "game/scenes/LevelLayout.h"
 
 namespace tt {
 
@@ -68,20 +68,25 @@ Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
 
     Transform& t = panel.transform();
     // The backdrop takes the presses that would otherwise reach the hidden level's tools.
-    GameObject& backdrop = WorldSprite(runtime, t, "Backdrop", "menu_background", {0, 0}, 0, kit::colors::Lilac);
+    GameObject& backdrop =
+        WorldSprite(runtime, t, "Backdrop", "menu_background", {0, 0}, 0, kit::colors::Lilac);
     backdrop.AddComponent<BoxCollider2D>(glm::vec2(720, 1280) / WorldPixelsPerUnit);
     WorldSprite(runtime, t, "Panel", "popup_panel", {0, -0.3f}, 10);
-    WorldSprite(runtime, t, "Badge", "logo_tooth", {0, 2.6f}, 11).transform().SetLocalScale({0.45f, 0.45f, 1});
+    WorldSprite(runtime, t, "Badge", "logo_tooth", {0, 2.6f}, 11)
+        .transform()
+        .SetLocalScale({0.45f, 0.45f, 1});
 
     GameObject& resume = WorldButton(runtime, t, "Resume", "btn_resume", {0, 0.55f}, panel, "PanelOff");
     resume.transform().SetLocalScale({1.25f, 1.25f, 1});
     GameObject& home = WorldButton(runtime, t, "Home", "btn_home", {-1.55f, -1.5f}, panel, "Home_Fun");
     GameObject& restart = WorldButton(runtime, t, "Restart", "btn_restart", {0, -1.5f}, panel, "Restart_Fun");
     // Each face offers the other state: "SoundOn" shows while the sound is off.
-    GameObject& soundOn = WorldButton(runtime, t, "SoundOn", "btn_sound_off", {1.55f, -1.5f}, panel, "enable_sounds");
+    GameObject& soundOn =
+        WorldButton(runtime, t, "SoundOn", "btn_sound_off", {1.55f, -1.5f}, panel, "enable_sounds");
     GameObject& soundOff =
         WorldButton(runtime, t, "SoundOff", "btn_sound_on", {1.55f, -1.5f}, panel, "Disable_sounds");
-    for (GameObject* small : {&home, &restart, &soundOn, &soundOff}) small->transform().SetLocalScale({0.9f, 0.9f, 1});
+    for (GameObject* small : {&home, &restart, &soundOn, &soundOff})
+        small->transform().SetLocalScale({0.9f, 0.9f, 1});
     const bool soundIsOn = runtime.prefs().GetInt(prefkeys::Sounds) != 0;
     soundOn.SetActive(!soundIsOn);
     soundOff.SetActive(soundIsOn);
@@ -94,16 +99,16 @@ Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
     return pause;
 }
 
-
 ControllerPtr ZoomController() {
     static const ControllerPtr controller = [] {
         using namespace levelscene;
         auto c = std::make_shared<AnimatorController>("CharacterHolderController");
         c->AddState("CharacterHolderIdle", ClipBuilder("CharacterHolderIdle", 0.01f).Build());
-        c->AddState("CharacterZoomAnimation", ClipBuilder("CharacterZoomAnimation", 0.9f)
-                                                  .Scale("", {{0, 1.0f}, {0.9f, Zoom}}, KeyMode::Smooth)
-                                                  .PositionY("", {{0, HolderY}, {0.9f, ZoomedHolderY}}, KeyMode::Smooth)
-                                                  .Build());
+        c->AddState("CharacterZoomAnimation",
+                    ClipBuilder("CharacterZoomAnimation", 0.9f)
+                        .Scale("", {{0, 1.0f}, {0.9f, Zoom}}, KeyMode::Smooth)
+                        .PositionY("", {{0, HolderY}, {0.9f, ZoomedHolderY}}, KeyMode::Smooth)
+                        .Build());
         return c;
     }();
     return controller;
@@ -179,8 +184,8 @@ void BuildLevelScene(Runtime& runtime) {
     holder.AddComponent<Animator>(ZoomController());
     GameObject& injuries = kit::Stretch(content, "Injuries");
 
-    GameObject& openMouth = kit::MakeButton(content, "OpenMouthButton", "btn_open_mouth", {0, -330}, {230, 230},
-                                            &levelObject, "OpenMouth");
+    GameObject& openMouth = kit::MakeButton(content, "OpenMouthButton", "btn_open_mouth", {0, -330},
+                                            {230, 230}, &levelObject, "OpenMouth");
     openMouth.AddComponent<Animator>(PulseController("OpenMouthButton"));
     GameObject& hint = kit::Picture(content, "StartGameHandClick", "hand_pointer", {95, -420}, {110, 110});
     hint.GetComponent<Image>()->raycastTarget = false;
@@ -218,43 +223,48 @@ void BuildLevelScene(Runtime& runtime) {
     }
     GameObject& inner = kit::Node(phases.transform(), "InnerItems", {0, ItemsLift}, {720, 1280});
     GameObject& sideTools = kit::Node(strip.transform(), "SideTools", {0, 0}, {720, 1280});
-    GameObject& cover = kit::Picture(strip.transform(), "ItemsCoverImage", "item_strip", {0, -548}, {740, 236});
+    GameObject& cover =
+        kit::Picture(strip.transform(), "ItemsCoverImage", "item_strip", {0, -548}, {740, 236});
     cover.GetComponent<Image>()->color = kit::colors::Sun;
 
     // The bar of buttons a held tool hides.
     GameObject& bar = kit::Stretch(content, "ButtonsHolder");
-    GameObject& previous = kit::MakeButton(bar.transform(), "PreviousPhaseButton", "btn_arrow_left", {-318, -545},
-                                           {76, 110}, &levelObject, "PreviousPhaseClicked");
+    GameObject& previous = kit::MakeButton(bar.transform(), "PreviousPhaseButton", "btn_arrow_left",
+                                           {-318, -545}, {76, 110}, &levelObject, "PreviousPhaseClicked");
     previous.SetActive(false);
-    GameObject& next = kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {318, -545}, {76, 110},
-                                       &levelObject, "NextPhaseClicked");
+    GameObject& next = kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {318, -545},
+                                       {76, 110}, &levelObject, "NextPhaseClicked");
     next.SetActive(false);
     GameObject& settingsHolder =
         kit::Node(bar.transform(), "SettingsButtonHolder", {-80, -80}, {120, 120}, kit::anchor::TopRight);
     GameObject& settings = kit::Node(settingsHolder.transform(), "Settings", {0, 0}, {120, 120});
     settings.AddComponent<Animator>(level::SettingsController());
     GameObject& settingsButtons = kit::Node(settings.transform(), "Buttons", {0, 0}, {120, 120});
-    kit::MakeButton(settingsHolder.transform(), "SettingsButton", "btn_settings", {0, 0}, {110, 110}, &levelObject,
-                    "OpenSettings");
+    kit::MakeButton(settingsHolder.transform(), "SettingsButton", "btn_settings", {0, 0}, {110, 110},
+                    &levelObject, "OpenSettings");
     kit::MakeButton(settingsButtons.transform(), "TurnButton", "btn_restart", {0, -130}, {100, 100},
-                                       &levelObject, "ToggleTurnHandButton");
-    kit::MakeButton(settingsButtons.transform(), "CloseSettingsButton", "btn_close", {0, -240}, {90, 90}, &levelObject,
-                    "CloseSettings");
+                    &levelObject, "ToggleTurnHandButton");
+    kit::MakeButton(settingsButtons.transform(), "CloseSettingsButton", "btn_close", {0, -240}, {90, 90},
+                    &levelObject, "CloseSettings");
 
-    GameObject& nextPatient = kit::MakeButton(content, "NextPatientButton", "btn_next", {0, -250}, {210, 210}, &canvas,
-                                              "NextPatientPressed");
+    GameObject& nextPatient = kit::MakeButton(content, "NextPatientButton", "btn_next", {0, -250}, {210, 210},
+                                              &canvas, "NextPatientPressed");
     nextPatient.AddComponent<Animator>(PulseController("NextPatientButton"));
     nextPatient.SetActive(false);
 
-    GameObject& tutorial = kit::Node(content, "TutorialHolder", {106, -140}, {170, 150}, kit::anchor::TopLeft);
+    GameObject& tutorial =
+        kit::Node(content, "TutorialHolder", {106, -140}, {170, 150}, kit::anchor::TopLeft);
     kit::AddImage(tutorial, "message_panel").raycastTarget = false;
-    kit::Picture(tutorial.transform(), "Picture", "", {0, 0}, {110, 110}).GetComponent<Image>()->raycastTarget = false;
+    kit::Picture(tutorial.transform(), "Picture", "", {0, 0}, {110, 110})
+        .GetComponent<Image>()
+        ->raycastTarget = false;
     tutorial.SetActive(false);
-    GameObject& tutorial2 = kit::Node(content, "TutorialHolder2", {106, -140}, {170, 150}, kit::anchor::TopLeft);
+    GameObject& tutorial2 =
+        kit::Node(content, "TutorialHolder2", {106, -140}, {170, 150}, kit::anchor::TopLeft);
     tutorial2.SetActive(false);
     GameObject& mainButtons = kit::Node(content, "MainButtonsHolder", {0, 0}, {120, 120}, kit::anchor::Right);
-    GameObject& throat = kit::MakeButton(content, "ThroatCloseButton", "btn_close", {0, 0}, {90, 90}, nullptr, {}, {},
-                                         kit::anchor::TopRight);
+    GameObject& throat = kit::MakeButton(content, "ThroatCloseButton", "btn_close", {0, 0}, {90, 90}, nullptr,
+                                         {}, {}, kit::anchor::TopRight);
     throat.SetActive(false);
     kit::Node(content, "PhaseOneTreatmentBoard", {0, 0}, {300, 200}, kit::anchor::BottomLeft);
     kit::Node(content, "PhaseTwoTreatmentBoard", {0, 0}, {300, 200}, kit::anchor::BottomLeft);
@@ -264,7 +274,8 @@ void BuildLevelScene(Runtime& runtime) {
 
     GameObject& success = Confetti(runtime, content);
 
-    GameObject& pauseButton = kit::Picture(content, "PauseButton", "btn_pause", {40, -40}, {120, 120}, kit::anchor::TopLeft);
+    GameObject& pauseButton =
+        kit::Picture(content, "PauseButton", "btn_pause", {40, -40}, {120, 120}, kit::anchor::TopLeft);
     auto& detector = pauseButton.AddComponent<ClickedDetactorAds>();
     detector.SendMessageToTraget = "OpenPause";
 

@@ -52,11 +52,15 @@ ControllerPtr ToolController(const std::string& name) {
                              .Loop()
                              .Rotation("", {{0, -9.0f}, {0.2f, 9.0f}, {0.4f, -9.0f}}, KeyMode::Smooth)
                              .Build());
-    c->AddState("ItemBlinking",
-                ClipBuilder("ItemBlinking", 1.2f)
-                    .GroupAlpha("", {{0, 1.0f}, {0.2f, 0.25f}, {0.4f, 1.0f}, {0.6f, 0.25f}, {0.8f, 1.0f},
-                                     {1.0f, 0.25f}, {1.2f, 1.0f}})
-                    .Build());
+    c->AddState("ItemBlinking", ClipBuilder("ItemBlinking", 1.2f)
+                                    .GroupAlpha("", {{0, 1.0f},
+                                                     {0.2f, 0.25f},
+                                                     {0.4f, 1.0f},
+                                                     {0.6f, 0.25f},
+                                                     {0.8f, 1.0f},
+                                                     {1.0f, 0.25f},
+                                                     {1.2f, 1.0f}})
+                                    .Build());
     c->AddTransition("ItemBlinking", idle).OnEnd();
     c->AddState("JustDragIsTrueAnimation",
                 ClipBuilder("JustDragIsTrueAnimation", 0.5f)
@@ -67,10 +71,11 @@ ControllerPtr ToolController(const std::string& name) {
                          .Scale("", {{0, 1.0f}, {0.12f, 0.82f}, {0.3f, 1.12f}, {0.6f, 1.0f}}, KeyMode::Smooth)
                          .Build());
     const std::string last = name + "TapingFinal";
-    c->AddState(last, ClipBuilder(last, 0.6f)
-                          .Scale("", {{0, 1.0f}, {0.12f, 0.75f}, {0.35f, 1.25f}, {0.6f, 1.0f}}, KeyMode::Smooth)
-                          .Rotation("", {{0, 0.0f}, {0.3f, 12.0f}, {0.6f, 0.0f}}, KeyMode::Smooth)
-                          .Build());
+    c->AddState(last,
+                ClipBuilder(last, 0.6f)
+                    .Scale("", {{0, 1.0f}, {0.12f, 0.75f}, {0.35f, 1.25f}, {0.6f, 1.0f}}, KeyMode::Smooth)
+                    .Rotation("", {{0, 0.0f}, {0.3f, 12.0f}, {0.6f, 0.0f}}, KeyMode::Smooth)
+                    .Build());
     return c;
 }
 
@@ -216,12 +221,12 @@ GameObject& DoneMark(GameObject& tool) {
 }
 
 struct SpotLook {
-    std::string mark;              // the problem shown on the spot ("" for none)
+    std::string mark;  // the problem shown on the spot ("" for none)
     glm::vec4 markColor{1, 1, 1, 1};
     glm::vec2 markSize{56, 56};
     glm::vec2 markOffset{0, 0};
-    bool markFades = false;        // the mark is the tool's fading or shrinking image
-    std::string picture;           // what the spot shows once worked ("" for nothing)
+    bool markFades = false;  // the mark is the tool's fading or shrinking image
+    std::string picture;     // what the spot shows once worked ("" for nothing)
     glm::vec2 size = SpotSize;
 };
 
@@ -257,8 +262,8 @@ Spot MakeSpot(Parts& s, const std::string& name, glm::vec2 at, const SpotLook& l
         Image& image = kit::AddImage(p, std::string(slot) == "Picture1" ? look.picture : "");
         image.raycastTarget = false;
         image.preserveAspect = true;
-        (std::string(slot) == "Picture1" ? target.imageHolderForAnimatedSprite : target.imageHolderForAnimatedSprite2) =
-            image;
+        (std::string(slot) == "Picture1" ? target.imageHolderForAnimatedSprite
+                                         : target.imageHolderForAnimatedSprite2) = image;
         p.SetActive(false);
     }
     Effect(s.runtime, spot.transform(), Fx::Sparkle, true);
@@ -355,7 +360,8 @@ GameObject& MakeTapingTool(Parts& s, const TapeTool& t, TapingItem*& out) {
     taping.itemSound = t.sound;
     taping.buttonsHolder = s.buttonsHolder;
     taping.tutorialObjectHolder = &s.tutorial.gameObject();
-    if (Transform* picture = s.tutorial.Find("Picture")) taping.tutorialImageHolder = picture->gameObject().GetComponent<Image>();
+    if (Transform* picture = s.tutorial.Find("Picture"))
+        taping.tutorialImageHolder = picture->gameObject().GetComponent<Image>();
     taping.thisItemTutorialImage = kit::Art(s.runtime, t.art);
     taping.thisItemMakesCharacterSad = t.makesSad;
     taping.ObjectAnimateWhenTargetReached = true;
@@ -378,7 +384,8 @@ GameObject& GasMaskPopup(Parts& s, GameObject& mask) {
     GameObject& popup = kit::Popup(s.popups, "GasMaskPopup", {560, 520});
     popup.AddComponent<Menu>();
     Transform& body = *popup.transform().Find("AnimationHolder/Body");
-    kit::Picture(body, "Mask", "tool_gasmask", {0, 60}, {220, 220}).GetComponent<Image>()->raycastTarget = false;
+    kit::Picture(body, "Mask", "tool_gasmask", {0, 60}, {220, 220}).GetComponent<Image>()->raycastTarget =
+        false;
     kit::Label(body, "Breathe", "Breathe in... and out!", 44, {0, -90}, {500, 80});
     GameObject& close = kit::MakeButton(body, "CloseButton", "btn_yes", {0, -190}, {130, 130}, &s.canvas,
                                         "ClosePopUpMenu", Ref<GameObject>(&popup));
@@ -399,8 +406,9 @@ void XRayLooks(Parts& s, GameObject& tool, HoldItemOverItem& hold) {
     GameObject& bones = kit::Node(window.transform(), "Bones", {0, 0}, {10, 10});
     GameObject& picture = kit::Node(bones.transform(), "Picture", {0, MouthOnScreenY}, {700, 420});
     kit::AddImage(picture, "xray_bones").raycastTarget = false;
-    kit::Picture(viewer.transform(), "Frame", "tool_xray_frame", {0, 0}, {230, 230}).GetComponent<Image>()->raycastTarget =
-        false;
+    kit::Picture(viewer.transform(), "Frame", "tool_xray_frame", {0, 0}, {230, 230})
+        .GetComponent<Image>()
+        ->raycastTarget = false;
     viewer.SetActive(false);
     auto& rendgen = tool.AddComponent<Rendgen>();
     rendgen.bonesImage = bones;
@@ -412,7 +420,8 @@ void XRayLooks(Parts& s, GameObject& tool, HoldItemOverItem& hold) {
 void BloodPressureLooks(GameObject& tool) {
     GameObject& display = kit::Node(tool.transform(), "Display", {0, -78}, {110, 60});
     kit::AddImage(display, "", {0.15f, 0.2f, 0.3f, 0.9f}).raycastTarget = false;
-    GameObject& text = kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 58}, kit::colors::White);
+    GameObject& text =
+        kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 58}, kit::colors::White);
     auto& meter = tool.AddComponent<BloodPressureGenerator>();
     meter.bloodPressureText = text.GetComponent<Text>();
 }
@@ -433,7 +442,8 @@ void BloodPressureLooks(GameObject& tool) {
 // Sponge and stickers stand where a three-item phase keeps its items; the X-ray viewer and the gas
 // mask find the mouth from the first page, so patients use them in their first phase.
 LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuries, Transform& popups,
-                           GameObject& level, GameObject& canvas, Transform& tutorial, GameObject& buttonsHolder) {
+                           GameObject& level, GameObject& canvas, Transform& tutorial,
+                           GameObject& buttonsHolder) {
     Parts s{runtime, items, injuries, popups, level, canvas, tutorial, &buttonsHolder};
     LevelItems out;
     out.allItems.resize(ItemCount);
@@ -444,26 +454,42 @@ LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuri
 
     // 0: the toothbrush scrubs the plaque away; only strokes to the right or upwards count.
     SpotLook plaque{.mark = "spot_plaque", .markSize = {52, 52}, .markOffset = {0, -8}, .markFades = true};
-    put(0, *MakeHoldTool(s, {.name = "Toothbrush", .art = "tool_toothbrush", .fx = Fx::Bubbles, .places = teeth,
-                             .count = 3, .look = plaque, .sound = "SpongeSound", .progressTime = 1,
-                             .tune = [](HoldItemOverItem& h) {
-                                 h.rub = true;
-                                 h.fadeout = true;
-                                 h.itemsProgressSpeed = 1.5f;
-                             }})
+    put(0, *MakeHoldTool(s, {.name = "Toothbrush",
+                             .art = "tool_toothbrush",
+                             .fx = Fx::Bubbles,
+                             .places = teeth,
+                             .count = 3,
+                             .look = plaque,
+                             .sound = "SpongeSound",
+                             .progressTime = 1,
+                             .tune =
+                                 [](HoldItemOverItem& h) {
+                                     h.rub = true;
+                                     h.fadeout = true;
+                                     h.itemsProgressSpeed = 1.5f;
+                                 }})
                 .object);
 
     // 1 and 2: the spray washes the dirt off, then the dryer dries the same teeth.
     SpotLook dirt{.mark = "spot_dirt", .markSize = {54, 54}, .markOffset = {0, 10}, .markFades = true};
-    Built spray = MakeHoldTool(s, {.name = "Spray", .art = "tool_spray", .fx = Fx::Water, .places = teeth, .count = 3,
-                                   .look = dirt, .sound = "SpraySound", .tune = [](HoldItemOverItem& h) {
-                                       h.fadeout = true;
-                                   }});
-    SpotLook water{.mark = "spot_water", .markColor = {1, 1, 1, 0.85f}, .markSize = {40, 40}, .markOffset = {14, -18}};
-    Built dryer = MakeHoldTool(s, {.name = "Dryer", .art = "tool_dryer", .fx = Fx::Air, .places = teeth, .count = 3,
-                                   .look = water, .sound = "DryerSound", .tune = [](HoldItemOverItem& h) {
-                                       h.hideTargetGraphics = true;
-                                   }});
+    Built spray = MakeHoldTool(s, {.name = "Spray",
+                                   .art = "tool_spray",
+                                   .fx = Fx::Water,
+                                   .places = teeth,
+                                   .count = 3,
+                                   .look = dirt,
+                                   .sound = "SpraySound",
+                                   .tune = [](HoldItemOverItem& h) { h.fadeout = true; }});
+    SpotLook water{
+        .mark = "spot_water", .markColor = {1, 1, 1, 0.85f}, .markSize = {40, 40}, .markOffset = {14, -18}};
+    Built dryer = MakeHoldTool(s, {.name = "Dryer",
+                                   .art = "tool_dryer",
+                                   .fx = Fx::Air,
+                                   .places = teeth,
+                                   .count = 3,
+                                   .look = water,
+                                   .sound = "DryerSound",
+                                   .tune = [](HoldItemOverItem& h) { h.hideTargetGraphics = true; }});
     spray.hold->itemDependsOnThisItem = true;
     spray.hold->itemThatDependsOnThisItem = dryer.hold;
     dryer.hold->itemNeedsToBeDoneBeforeThisOne = true;
@@ -475,8 +501,12 @@ LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuri
     // opens; until then the candidate list holds empty places, two drawn at the setup and two left
     // for the rotten teeth.
     {
-        Built pliers = MakeHoldTool(s, {.name = "Pliers", .art = "tool_pliers", .fx = Fx::Sparkle, .count = 2,
-                                        .sound = "IceHammerSound", .progressTime = 1.2f,
+        Built pliers = MakeHoldTool(s, {.name = "Pliers",
+                                        .art = "tool_pliers",
+                                        .fx = Fx::Sparkle,
+                                        .count = 2,
+                                        .sound = "IceHammerSound",
+                                        .progressTime = 1.2f,
                                         .tune = [](HoldItemOverItem& h) {
                                             h.hideTargetGraphics = true;
                                             h.playFinishedItemUsingParticle = true;
@@ -487,41 +517,65 @@ LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuri
     }
 
     // 4: the drill cleans out the holes, which shrink away.
-    SpotLook hole{.mark = "spot_bacteria", .markColor = {0.55f, 0.4f, 0.35f, 1}, .markSize = {46, 46},
+    SpotLook hole{.mark = "spot_bacteria",
+                  .markColor = {0.55f, 0.4f, 0.35f, 1},
+                  .markSize = {46, 46},
                   .markFades = true};
-    put(4, *MakeHoldTool(s, {.name = "Drill", .art = "tool_drill", .fx = Fx::Sparks, .places = teeth, .count = 2,
-                             .look = hole, .sound = "FillingSound", .tune = [](HoldItemOverItem& h) {
-                                 h.scale = true;
-                             }})
+    put(4, *MakeHoldTool(s, {.name = "Drill",
+                             .art = "tool_drill",
+                             .fx = Fx::Sparks,
+                             .places = teeth,
+                             .count = 2,
+                             .look = hole,
+                             .sound = "FillingSound",
+                             .tune = [](HoldItemOverItem& h) { h.scale = true; }})
                 .object);
 
     // 5: the sponge soaks the water up (a three-item phase's first item: it stands on page two).
     SpotLook drops{.mark = "spot_water", .markSize = {50, 50}, .markOffset = {-10, 12}, .markFades = true};
-    put(5, *MakeHoldTool(s, {.name = "Sponge", .art = "tool_sponge", .at = {d - 200, PageRowY}, .fx = Fx::Water,
-                             .places = teeth, .count = 3, .look = drops, .sound = "LiquidSuck",
+    put(5, *MakeHoldTool(s, {.name = "Sponge",
+                             .art = "tool_sponge",
+                             .at = {d - 200, PageRowY},
+                             .fx = Fx::Water,
+                             .places = teeth,
+                             .count = 3,
+                             .look = drops,
+                             .sound = "LiquidSuck",
                              .tune = [](HoldItemOverItem& h) { h.fadeout = true; }})
                 .object);
 
     // 6: the gel soothes sore gums; it has to work a while, and the clock shows it.
     std::vector<glm::vec2> gums{OnScreen({-110, UpperGum.y}), OnScreen({110, UpperGum.y}),
                                 OnScreen({-105, LowerGum.y + 6}), OnScreen({105, LowerGum.y + 6})};
-    SpotLook sore{.mark = "spot_water", .markColor = {1, 0.35f, 0.4f, 0.8f}, .markSize = {64, 40}, .size = {90, 60}};
-    put(6, *MakeHoldTool(s, {.name = "Gel", .art = "tool_gel", .fx = Fx::Sparkle, .places = gums, .count = 2,
-                             .look = sore, .sound = "CremeSound", .tune = [](HoldItemOverItem& h) {
-                                 h.justDragToAppropriatePlace = true;
-                                 h.needsWaitTime = true;
-                                 h.waitTime = 0.8f;
-                                 h.needsToShowClockAnimation = true;
-                                 h.hideTargetGraphics = true;
-                                 h.playFinishedItemUsingParticle = true;
-                             }})
+    SpotLook sore{
+        .mark = "spot_water", .markColor = {1, 0.35f, 0.4f, 0.8f}, .markSize = {64, 40}, .size = {90, 60}};
+    put(6, *MakeHoldTool(s, {.name = "Gel",
+                             .art = "tool_gel",
+                             .fx = Fx::Sparkle,
+                             .places = gums,
+                             .count = 2,
+                             .look = sore,
+                             .sound = "CremeSound",
+                             .tune =
+                                 [](HoldItemOverItem& h) {
+                                     h.justDragToAppropriatePlace = true;
+                                     h.needsWaitTime = true;
+                                     h.waitTime = 0.8f;
+                                     h.needsToShowClockAnimation = true;
+                                     h.hideTargetGraphics = true;
+                                     h.playFinishedItemUsingParticle = true;
+                                 }})
                 .object);
 
     // 7: the gas mask flies onto the face, stays a moment and opens the breathing popup.
     {
         SpotLook face{.size = {300, 200}};
-        Built mask = MakeHoldTool(s, {.name = "GasMask", .art = "tool_gasmask", .fx = Fx::Air,
-                                      .places = {{0, MouthOnScreenY + 80}}, .count = 1, .look = face,
+        Built mask = MakeHoldTool(s, {.name = "GasMask",
+                                      .art = "tool_gasmask",
+                                      .fx = Fx::Air,
+                                      .places = {{0, MouthOnScreenY + 80}},
+                                      .count = 1,
+                                      .look = face,
                                       .sound = "PressurePumpSound"});
         mask.hold->justDragToAppropriatePlace = true;
         mask.hold->opensPopup = true;
@@ -531,11 +585,18 @@ LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuri
     }
 
     // 8, 13, 14: dropped onto a tooth, they leave a picture there.
-    auto dropTool = [&](const std::string& name, const std::string& art, glm::vec2 at, std::vector<glm::vec2> places,
-                        int count, const std::string& picture, const std::string& sound) {
+    auto dropTool = [&](const std::string& name, const std::string& art, glm::vec2 at,
+                        std::vector<glm::vec2> places, int count, const std::string& picture,
+                        const std::string& sound) {
         SpotLook look{.picture = picture};
-        Built b = MakeHoldTool(s, {.name = name, .art = art, .at = at, .fx = Fx::Sparkle, .places = std::move(places),
-                                   .count = count, .look = look, .sound = sound,
+        Built b = MakeHoldTool(s, {.name = name,
+                                   .art = art,
+                                   .at = at,
+                                   .fx = Fx::Sparkle,
+                                   .places = std::move(places),
+                                   .count = count,
+                                   .look = look,
+                                   .sound = sound,
                                    .tune = [](HoldItemOverItem& h) {
                                        h.justDragToAppropriatePlace = true;
                                        h.needSpriteSetAndAnimationPlay = true;
@@ -545,24 +606,37 @@ LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuri
         return b;
     };
     put(8, *dropTool("Paste", "tool_paste", {0, PageRowY}, teeth, 3, "tooth_shine", "CremeSound").object);
-    put(13, *dropTool("Stickers", "tool_stickers", {d + 200, PageRowY}, teeth, 2, "star_full", "GlassSound").object);
-    std::vector<glm::vec2> front{OnScreen({-UpperTeethX[0], UpperTeethY}), OnScreen({UpperTeethX[0], UpperTeethY}),
-                                 OnScreen({-LowerTeethX[0], LowerTeethY}), OnScreen({LowerTeethX[0], LowerTeethY})};
-    put(14, *dropTool("Braces", "tool_braces", {0, PageRowY}, front, 2, "tool_braces", "ScissorsSound").object);
+    put(13, *dropTool("Stickers", "tool_stickers", {d + 200, PageRowY}, teeth, 2, "star_full", "GlassSound")
+                 .object);
+    std::vector<glm::vec2> front{
+        OnScreen({-UpperTeethX[0], UpperTeethY}), OnScreen({UpperTeethX[0], UpperTeethY}),
+        OnScreen({-LowerTeethX[0], LowerTeethY}), OnScreen({LowerTeethX[0], LowerTeethY})};
+    put(14,
+        *dropTool("Braces", "tool_braces", {0, PageRowY}, front, 2, "tool_braces", "ScissorsSound").object);
 
     // 9 and 10: taped on with three taps each.
     TapingItem* plaster = nullptr;
     TapingItem* meter = nullptr;
-    SpotLook lip{.mark = "spot_water", .markColor = {1, 0.4f, 0.45f, 0.85f}, .markSize = {50, 36},
-                 .picture = "tool_plaster", .size = {96, 80}};
-    put(9, MakeTapingTool(s, {.name = "Plaster", .art = "tool_plaster",
-                              .places = {OnScreen({-190, -118}), OnScreen({190, -118})}, .look = lip,
-                              .sound = "BandageSound", .makesSad = true},
+    SpotLook lip{.mark = "spot_water",
+                 .markColor = {1, 0.4f, 0.45f, 0.85f},
+                 .markSize = {50, 36},
+                 .picture = "tool_plaster",
+                 .size = {96, 80}};
+    put(9, MakeTapingTool(s,
+                          {.name = "Plaster",
+                           .art = "tool_plaster",
+                           .places = {OnScreen({-190, -118}), OnScreen({190, -118})},
+                           .look = lip,
+                           .sound = "BandageSound",
+                           .makesSad = true},
                           plaster));
     SpotLook cheek{.size = {110, 110}};
-    GameObject& meterObject = MakeTapingTool(s, {.name = "BPMeter", .art = "tool_bp_meter",
-                                                 .places = {OnScreen({-150, 40}), OnScreen({150, 40})}, .look = cheek,
-                                                 .sound = "StetoscopeSound"},
+    GameObject& meterObject = MakeTapingTool(s,
+                                             {.name = "BPMeter",
+                                              .art = "tool_bp_meter",
+                                              .places = {OnScreen({-150, 40}), OnScreen({150, 40})},
+                                              .look = cheek,
+                                              .sound = "StetoscopeSound"},
                                              meter);
     BloodPressureLooks(meterObject);
     put(10, meterObject);
@@ -570,27 +644,42 @@ LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuri
     // 11: the X-ray viewer, held over the jaw.
     {
         SpotLook jaw{.size = {170, 260}};
-        Built xray = MakeHoldTool(s, {.name = "XRay", .art = "", .fx = Fx::Sparkle,
-                                      .places = {OnScreen({-120, -145}), OnScreen({0, -145}), OnScreen({120, -145})},
-                                      .count = 2, .look = jaw, .sound = "RendgenSound", .progressTime = 1.2f});
+        Built xray =
+            MakeHoldTool(s, {.name = "XRay",
+                             .art = "",
+                             .fx = Fx::Sparkle,
+                             .places = {OnScreen({-120, -145}), OnScreen({0, -145}), OnScreen({120, -145})},
+                             .count = 2,
+                             .look = jaw,
+                             .sound = "RendgenSound",
+                             .progressTime = 1.2f});
         XRayLooks(s, *xray.object, *xray.hold);
         put(11, *xray.object);
     }
 
     // 12: the laser zaps the germs, which shrink away.
     SpotLook germs{.mark = "spot_bacteria", .markSize = {50, 50}, .markOffset = {0, -4}, .markFades = true};
-    put(12, *MakeHoldTool(s, {.name = "Laser", .art = "tool_laser", .fx = Fx::Sparks, .places = teeth, .count = 2,
-                              .look = germs, .sound = "LaserSound", .tune = [](HoldItemOverItem& h) {
-                                  h.scale = true;
-                              }})
+    put(12, *MakeHoldTool(s, {.name = "Laser",
+                              .art = "tool_laser",
+                              .fx = Fx::Sparks,
+                              .places = teeth,
+                              .count = 2,
+                              .look = germs,
+                              .sound = "LaserSound",
+                              .tune = [](HoldItemOverItem& h) { h.scale = true; }})
                  .object);
 
     // 16: the bib goes on last, once the plaster and the meter are done.
     {
         SpotLook chin{.size = {320, 150}};
-        Built dressing = MakeHoldTool(s, {.name = "Dressing", .art = "tool_dressing", .fx = Fx::Sparkle,
-                                          .places = {OnScreen({0, -300})}, .count = 1, .look = chin,
-                                          .sound = "DressingSound", .tune = [](HoldItemOverItem& h) {
+        Built dressing = MakeHoldTool(s, {.name = "Dressing",
+                                          .art = "tool_dressing",
+                                          .fx = Fx::Sparkle,
+                                          .places = {OnScreen({0, -300})},
+                                          .count = 1,
+                                          .look = chin,
+                                          .sound = "DressingSound",
+                                          .tune = [](HoldItemOverItem& h) {
                                               h.justDragToAppropriatePlace = true;
                                               h.playFinishedItemUsingParticle = true;
                                           }});
@@ -603,8 +692,11 @@ LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuri
     // 20: the mirror, shown once the mouth is open, beside the strip on the first page. The setup
     // does not place it, so its home is set here.
     {
-        Built mirror = MakeHoldTool(s, {.name = LevelManager::RottenToothToolName, .art = "tool_mirror",
-                                        .at = {292, -470}, .fx = Fx::Sparkle, .count = 0});
+        Built mirror = MakeHoldTool(s, {.name = LevelManager::RottenToothToolName,
+                                        .art = "tool_mirror",
+                                        .at = {292, -470},
+                                        .fx = Fx::Sparkle,
+                                        .count = 0});
         auto& drag = *mirror.object->GetComponent<ItemDragScript>();
         drag.startPosition = {292, -470, ItemDragScript::HomeDepth};
         drag.originalScale = {1, 1, 1};
@@ -613,8 +705,8 @@ LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuri
     }
 
     // 30: the camera takes the photo that ends the treatment.
-    GameObject& camera = kit::MakeButton(items, LevelManager::CameraButtonName, "btn_camera", {0, 0}, {150, 150},
-                                         &level, "CameraButtonPhaseClicked");
+    GameObject& camera = kit::MakeButton(items, LevelManager::CameraButtonName, "btn_camera", {0, 0},
+                                         {150, 150}, &level, "CameraButtonPhaseClicked");
     camera.transform().SetLocalPosition({2 * d, PageRowY, 0});
     camera.AddComponent<CameraFlash>();
     camera.GetComponent<Button>()->AddAction(&camera, "Flash");

@@ -20,7 +20,8 @@ class LevelSceneTest : public test::MenuWorld {
     LevelSceneTest() {
         const auto dir = folder / "assets";
         std::filesystem::create_directories(dir / "levels");
-        std::filesystem::create_directory_symlink(std::filesystem::path(TT_SOURCE_ASSETS) / "art", dir / "art");
+        std::filesystem::create_directory_symlink(std::filesystem::path(TT_SOURCE_ASSETS) / "art",
+                                                  dir / "art");
         std::filesystem::copy_file(std::filesystem::path(TT_SOURCE_ASSETS) / "levels/Levels.xml",
                                    dir / "levels/Levels.xml");
         resources = Resources(dir);
@@ -53,7 +54,8 @@ TEST_F(LevelSceneTest, EveryPatientsItemsStandApartOnTheirOwnPages) {
         for (std::size_t i = 0; i < level.allItems.size(); ++i) {
             const GameObject* item = level.allItems[i].get();
             const bool isListed = std::find(listed.begin(), listed.end(), int(i)) != listed.end();
-            const bool isTool = item && (item->GetComponent<HoldItemOverItem>() || item->GetComponent<TapingItem>());
+            const bool isTool =
+                item && (item->GetComponent<HoldItemOverItem>() || item->GetComponent<TapingItem>());
             if (isListed) {
                 EXPECT_TRUE(Placed(item)) << "item " << i;
             } else if (isTool) {
@@ -89,7 +91,8 @@ TEST_F(LevelSceneTest, OpeningTheMouthGivesThePliersTheRottenTeethAndShowsTheMir
     Tap("OpenMouthButton");
     Seconds(5);
     EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
-    const auto& pliers = level.allItems.at(LevelManager::RottenToothItem)->GetComponent<HoldItemOverItem>()->targetItems;
+    const auto& pliers =
+        level.allItems.at(LevelManager::RottenToothItem)->GetComponent<HoldItemOverItem>()->targetItems;
     ASSERT_EQ(pliers.size(), 2u);
     std::vector<std::string> names{pliers[0]->name(), pliers[1]->name()};
     std::sort(names.begin(), names.end());
