@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/fx/ParticleSystem.h"
 #include "game/level/LevelDefinition.h"
@@ -122,6 +123,73 @@ TEST_F(LevelSceneTest, TheCameraOnTheLastPageTakesThePhotoAndShowsTheNextPatient
     Seconds(0.6);
     EXPECT_FALSE(flash.activeSelf()) << "the white flash must clear";
     EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+}
+
+// A child who grabs tools and scrubs them anywhere over the face, taps anything, and presses and
+// drags at random, fast, for a while with every patient: nothing the treatment does on the way may
+// fail. The pause button is left alone (it leads out of the treatment).
+TEST_F(LevelSceneTest, RandomPressesAndDragsAnywhereNeverFail) {
+    int worked = 0;  // spots worked at least a little
+    for (int patient = 0; patient < 8; ++patient) {
+        SCOPED_TRACE("patient " + std::to_string(patient + 1));
+        LevelManager& level = OpenLevel(patient);
+        Tap("OpenMouthButton");
+        Seconds(5);
+        Random& random = rt().random();
+        auto between = [&](glm::vec2 low, glm::vec2 high) {
+            return glm::vec2(random.Range(low.x, high.x), random.Range(low.y, high.y));
+        };
+        auto somewhere = [&] {
+            glm::vec2 p = between({0, 0}, {720, 1280});
+            if (p.x < 170 && p.y > 1110) p.y -= 300;  // not the pause button
+            return p;
+        };
+        auto aTool = [&]() -> std::optional<glm::vec2> {
+            std::vector<GameObject*> tools;
+            const Transform& items = level.innerItemsHolder->transform();
+            for (int i = 0; i < items.childCount(); ++i)
+                if (GameObject& o = items.GetChild(i)->gameObject(); o.activeInHierarchy()) tools.push_back(&o);
+            if (tools.empty()) return std::nullopt;
+            const glm::vec2 at = OnScreen(*tools[std::size_t(random.Range(0, int(tools.size())))]);
+            if (at.x < 0 || at.x > 720) return std::nullopt;  // on another page
+            return at;
+        };
+        const double until = rt().time().time + 40;
+        while (rt().time().time < until && Scene() == "Level") {
+            const int kind = random.Range(0, 4);
+            if (kind == 0) {
+                pointer->Tap(somewhere());
+                Frames(random.Range(1, 20));
+                continue;
+            }
+            const std::optional<glm::vec2> tool = kind == 1 ? std::nullopt : aTool();
+            pointer->Press(tool ? *tool : somewhere());
+            Frames(1);
+            if (tool) {
+                // Over the mouth, then scrubbing about.
+                const glm::vec2 goal = between({60, 620}, {660, 1100});
+                for (int step = 1; step <= 10; ++step) {
+                    pointer->MoveTo(glm::mix(*tool, goal, float(step) / 10));
+                    Frames(1);
+                }
+            }
+            const int moves = random.Range(0, 90);
+            for (int m = 0; m < moves; ++m) {
+                pointer->MoveTo(pointer->position() + between({-30, -30}, {30, 30}));
+                Frames(1);
+            }
+            pointer->Release();
+            Frames(random.Range(1, 30));
+        }
+        for (const auto& item : level.allItems)
+            if (const GameObject* o = item.get())
+                if (const auto* hold = o->GetComponent<HoldItemOverItem>())
+                    for (std::size_t i = 0; i < hold->itemsDone.size(); ++i)
+                        if (hold->itemsDone[i] || hold->progressTimeByItem.at(i) < hold->progressTime) ++worked;
+        EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+        h->log.Clear();
+    }
+    EXPECT_GT(worked, 0) << "the presses never worked a spot";
 }
 
 // The spots of the mouth are scene objects over the patient copy: once zoomed in they must lie on
