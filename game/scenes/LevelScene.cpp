@@ -13,6 +13,7 @@
 #include "game/level/ItemStrip.h"
 #include "game/level/LevelAnimations.h"
 #include "game/level/LevelManager.h"
+#include "game/level/PhaseArrowHint.h"
 #include "game/menus/ClickedDetactorAds.h"
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
@@ -234,6 +235,16 @@ void BuildLevelScene(Runtime& runtime) {
     previous.SetActive(false);
     GameObject& next = kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {318, -545},
                                        {76, 110}, &levelObject, "NextPhaseClicked");
+    auto arrow = std::make_shared<AnimatorController>("NextPhaseButtonController");
+    arrow->AddState("NextPhaseButtonStill",
+                    ClipBuilder("NextPhaseButtonStill", 0.01f).Scale("", {{0, 1.0f}}).Build());
+    arrow->AddState("NextPhaseButtonPulse",
+                    ClipBuilder("NextPhaseButtonPulse", 0.8f)
+                        .Loop()
+                        .Scale("", {{0, 1.0f}, {0.4f, 1.22f}, {0.8f, 1.0f}}, KeyMode::Smooth)
+                        .Build());
+    next.AddComponent<Animator>(arrow);
+    next.AddComponent<PhaseArrowHint>();
     next.SetActive(false);
     GameObject& settingsHolder =
         kit::Node(bar.transform(), "SettingsButtonHolder", {-80, -80}, {120, 120}, kit::anchor::TopRight);

@@ -125,6 +125,22 @@ TEST_F(LevelSceneTest, TheCameraOnTheLastPageTakesThePhotoAndShowsTheNextPatient
     EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
 }
 
+// A finished phase points the way on: the next-phase button pulses until the next page is shown.
+TEST_F(LevelSceneTest, TheNextPhaseButtonPulsesOnceThePhaseIsFinished) {
+    LevelManager& level = OpenLevel(0);
+    Tap("OpenMouthButton");
+    Seconds(5);
+    Animator& arrow = *level.nextPhaseButton->GetComponent<Animator>();
+    EXPECT_FALSE(arrow.IsInState("NextPhaseButtonPulse"));
+    level.phaseQuestsCompleted[0] = level.phaseQuests[0];
+    Frames(2);
+    EXPECT_TRUE(arrow.IsInState("NextPhaseButtonPulse"));
+    Tap(*level.nextPhaseButton);
+    Frames(2);
+    EXPECT_EQ(level.currentPhase, 1);
+    EXPECT_TRUE(arrow.IsInState("NextPhaseButtonStill")) << "the second phase has work left";
+}
+
 // A child who grabs tools and scrubs them anywhere over the face, taps anything, and presses and
 // drags at random, fast, for a while with every patient: nothing the treatment does on the way may
 // fail. The pause button is left alone (it leads out of the treatment).
@@ -148,7 +164,8 @@ TEST_F(LevelSceneTest, RandomPressesAndDragsAnywhereNeverFail) {
             std::vector<GameObject*> tools;
             const Transform& items = level.innerItemsHolder->transform();
             for (int i = 0; i < items.childCount(); ++i)
-                if (GameObject& o = items.GetChild(i)->gameObject(); o.activeInHierarchy()) tools.push_back(&o);
+                if (GameObject& o = items.GetChild(i)->gameObject(); o.activeInHierarchy())
+                    tools.push_back(&o);
             if (tools.empty()) return std::nullopt;
             const glm::vec2 at = OnScreen(*tools[std::size_t(random.Range(0, int(tools.size())))]);
             if (at.x < 0 || at.x > 720) return std::nullopt;  // on another page
@@ -185,7 +202,8 @@ TEST_F(LevelSceneTest, RandomPressesAndDragsAnywhereNeverFail) {
             if (const GameObject* o = item.get())
                 if (const auto* hold = o->GetComponent<HoldItemOverItem>())
                     for (std::size_t i = 0; i < hold->itemsDone.size(); ++i)
-                        if (hold->itemsDone[i] || hold->progressTimeByItem.at(i) < hold->progressTime) ++worked;
+                        if (hold->itemsDone[i] || hold->progressTimeByItem.at(i) < hold->progressTime)
+                            ++worked;
         EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
         h->log.Clear();
     }

@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace tt {
+
+// On the next-phase button: once the phase on screen has all its completions and another phase
+// follows, the button pulses ("<name>Pulse") to show the way on; otherwise it stands still
+// ("<name>Still").
+class PhaseArrowHint : public Behaviour<PhaseArrowHint> {
+  public:
+    void Update() override;
+
+  private:
+    bool pulsing_ = false;
+};
+
+}  // namespace tt
