@@ -15,6 +15,7 @@ void CameraFlash::Flash() {
     if (photoTaken) return;
     photoTaken = true;
     SoundManager::PlaySound("CameraSound");
+    if (Animator* button = GetComponent<Animator>()) button->Play(StillState, 0, 0);
     LevelManager* level = LevelManager::levelManager.get();
     // The patient smiles for the photo; a dressed patient smiles already.
     if (level && !LevelManager::allItemsDone)

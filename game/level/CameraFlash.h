@@ -13,6 +13,8 @@ class CameraFlash : public Behaviour<CameraFlash> {
   public:
     static constexpr float FlashSeconds = 0.45f;
     static constexpr const char* HappyState = "CharacterHappy";
+    // Played on the button's own animator, if it has one, once the photo is taken.
+    static constexpr const char* StillState = "CameraButtonStill";
 
     // A full-screen white picture, hidden while no photo is taken.
     Ref<Image> flash;

@@ -708,6 +708,16 @@ LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuri
     GameObject& camera = kit::MakeButton(items, LevelManager::CameraButtonName, "btn_camera", {0, 0},
                                          {150, 150}, &level, "CameraButtonPhaseClicked");
     camera.transform().SetLocalPosition({2 * d, PageRowY, 0});
+    // It invites the photo until it is taken.
+    auto invite = std::make_shared<AnimatorController>("CameraButtonController");
+    invite->AddState("CameraButtonPulse",
+                     ClipBuilder("CameraButtonPulse", 1.1f)
+                         .Loop()
+                         .Scale("", {{0, 1.0f}, {0.55f, 1.1f}, {1.1f, 1.0f}}, KeyMode::Smooth)
+                         .Build());
+    invite->AddState(CameraFlash::StillState,
+                     ClipBuilder(CameraFlash::StillState, 0.01f).Scale("", {{0, 1.0f}}).Build());
+    camera.AddComponent<Animator>(invite);
     camera.AddComponent<CameraFlash>();
     camera.GetComponent<Button>()->AddAction(&camera, "Flash");
     put(CameraItem, camera);

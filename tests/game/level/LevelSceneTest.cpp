@@ -114,7 +114,10 @@ TEST_F(LevelSceneTest, TheCameraOnTheLastPageTakesThePhotoAndShowsTheNextPatient
     }
     ASSERT_EQ(level.currentPhase, level.numberOfPhases - 1);
     EXPECT_FALSE(level.nextPatientButton->activeSelf());
+    Animator& camera = *Get(LevelManager::CameraButtonName).GetComponent<Animator>();
+    EXPECT_TRUE(camera.IsInState("CameraButtonPulse")) << "it invites the photo";
     Tap(LevelManager::CameraButtonName);
+    EXPECT_TRUE(camera.IsInState("CameraButtonStill"));
     EXPECT_TRUE(level.nextPatientButton->activeSelf());
     EXPECT_TRUE(level.successParticleHolder->GetComponent<ParticleSystem>()->isPlaying());
     EXPECT_TRUE(level.characterAnimator->IsInState("CharacterHappy"));
