@@ -80,14 +80,16 @@ ControllerPtr ToolController(const std::string& name) {
 }
 
 // A spot's picture: "<spot>Active" pops in the picture put on the spot and fades its mark out.
-ControllerPtr SpotController(const std::string& spot, bool withMark) {
+// A spot's picture: "<spot>Active" pops in the picture put on the spot (when it has one) and fades
+// its mark out (when it has one). An image without a sprite would draw a plain rectangle, so a spot
+// without a picture, and the second picture, which has no use yet, stay hidden.
+ControllerPtr SpotController(const std::string& spot, bool withMark, bool withPicture) {
     auto c = std::make_shared<AnimatorController>(spot + "Controller");
     c->AddState(spot + "Idle", ClipBuilder(spot + "Idle", 0.01f).Build());
     ClipBuilder active(spot + "Active", 0.5f);
-    // The second picture has no use yet and stays hidden: an image without a sprite would draw a
-    // plain rectangle.
-    active.Active("Picture1", {{0, true}})
-        .Scale("Picture1", {{0, 0.0f}, {0.3f, 1.2f}, {0.5f, 1.0f}}, KeyMode::Smooth);
+    if (withPicture)
+        active.Active("Picture1", {{0, true}})
+            .Scale("Picture1", {{0, 0.0f}, {0.3f, 1.2f}, {0.5f, 1.0f}}, KeyMode::Smooth);
     if (withMark) active.Alpha("Mark", {{0, 1.0f}, {0.5f, 0.0f}});
     c->AddState(spot + "Active", active.Build());
     return c;
@@ -111,6 +113,20 @@ ControllerPtr DoneMarkController() {
         c->AddState("DoneMarkHidden", ClipBuilder("DoneMarkHidden", 0.01f).Scale("", {{0, 0.0f}}).Build());
         c->AddState("ItemDoneAnimation",
                     ClipBuilder("ItemDoneAnimation", 0.5f)
+                        .Scale("", {{0, 0.0f}, {0.3f, 1.35f}, {0.5f, 1.0f}}, KeyMode::Smooth)
+                        .Build());
+        return c;
+    }();
+    return controller;
+}
+
+// A taping tool's done mark, under the state names the taping behaviour plays on its check icon.
+ControllerPtr CheckIconController() {
+    static const ControllerPtr controller = [] {
+        auto c = std::make_shared<AnimatorController>("CheckIconController");
+        c->AddState("CheckIconInvis", ClipBuilder("CheckIconInvis", 0.01f).Scale("", {{0, 0.0f}}).Build());
+        c->AddState("CheckIconFinished",
+                    ClipBuilder("CheckIconFinished", 0.5f)
                         .Scale("", {{0, 0.0f}, {0.3f, 1.35f}, {0.5f, 1.0f}}, KeyMode::Smooth)
                         .Build());
         return c;
@@ -250,7 +266,8 @@ Spot MakeSpot(Parts& s, const std::string& name, glm::vec2 at, const SpotLook& l
     }
     auto& target = spot.AddComponent<TargetItem>();
     GameObject& holder = kit::Stretch(spot.transform(), "AnimationHolder");
-    holder.AddComponent<Animator>(SpotController(name, !look.markFades && !look.mark.empty()));
+    holder.AddComponent<Animator>(
+        SpotController(name, !look.markFades && !look.mark.empty(), !look.picture.empty()));
     if (!look.markFades && !look.mark.empty()) {
         GameObject& mark = kit::Node(holder.transform(), "Mark", look.markOffset, look.markSize);
         Image& image = kit::AddImage(mark, look.mark, look.markColor);
@@ -344,10 +361,9 @@ struct TapeTool {
 
 GameObject& MakeTapingTool(Parts& s, const TapeTool& t, TapingItem*& out) {
     GameObject& o = ToolObject(s, t.name, t.art, {0, PageRowY}, Fx::Sparkle);
-    // The second child shows while the tool stands on its spot.
-    GameObject& glow = kit::Node(o.transform(), "OnSpot", {0, 0}, ItemSize * 1.5f);
-    kit::AddImage(glow, "sparkle", {1, 1, 1, 0.8f}).raycastTarget = false;
-    glow.SetActive(false);
+    // The second child is switched on when the tool reaches its spot, and stays on; nothing to see
+    // of it yet.
+    kit::Node(o.transform(), "OnSpot", {0, 0}, ItemSize).SetActive(false);
     GameObject& hint = kit::Node(o.transform(), "TapHint", {40, -50}, {70, 70});
     kit::AddImage(hint, "hand_pointer").raycastTarget = false;
     hint.AddComponent<Animator>(TapHintController());
@@ -367,6 +383,12 @@ GameObject& MakeTapingTool(Parts& s, const TapeTool& t, TapingItem*& out) {
     taping.ObjectAnimateWhenTargetReached = true;
     taping.playFinishedItemUsingParticle = true;
     taping.tappingAnimationHolder = hint;
+    // Its check icon is a done mark on the tool, as the other tools have.
+    GameObject& check = kit::Node(o.transform(), "CheckHolder", {44, 44}, {56, 56});
+    GameObject& mark = kit::Node(check.transform(), "DoneMark", {0, 0}, {56, 56});
+    kit::AddImage(mark, "done_mark").raycastTarget = false;
+    mark.AddComponent<Animator>(CheckIconController());
+    taping.tutorialCheckImageObjectHolder = check;
     for (std::size_t i = 0; i < t.places.size(); ++i) {
         Spot spot = MakeSpot(s, t.name + "Spot" + std::to_string(i + 1), t.places[i], t.look);
         taping.allTargetItems.push_back(spot.spot);
