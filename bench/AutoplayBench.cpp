@@ -33,21 +33,6 @@ namespace {
 
 using namespace tt;
 
-// What a fresh process starts with, since every iteration plays the game from its first scene.
-void FreshStatics() {
-    GlobalVariables::ResetStatics();
-    SoundManager::ResetStatics();
-    LevelManager::levelManager = nullptr;
-    LevelManager::allItemsDone = false;
-    LevelSelectManager::lsm = nullptr;
-    ItemDragScript::colorIt = false;
-    ItemDragScript::sticker = false;
-    HoldItemOverItem::countth = 0;
-    Rate::alreadyRated = 0;
-    Rate::appStartedNumber = 0;
-    RateUs::counter = 1;
-}
-
 void WholeGame(benchmark::State& state) {
     LogCapture quiet;
     Resources resources(Resources::FindAssetsRoot({}, "/proc/self/exe"));
@@ -58,7 +43,7 @@ void WholeGame(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        FreshStatics();
+        ResetGameStatics();  // every iteration plays the game from its first scene
         HeadlessBackend backend;
         PreferenceStore prefs(folder / "prefs.json");
         const auto start = std::chrono::steady_clock::now();

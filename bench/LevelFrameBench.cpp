@@ -116,17 +116,7 @@ class LevelWorld {
         std::ofstream(folder / "assets" / "levels" / "Levels.xml") << EveryToolLevel;
 
         // Statics as in a fresh process.
-        GlobalVariables::ResetStatics();
-        SoundManager::ResetStatics();
-        LevelManager::levelManager = nullptr;
-        LevelManager::allItemsDone = false;
-        LevelSelectManager::lsm = nullptr;
-        ItemDragScript::colorIt = false;
-        ItemDragScript::sticker = false;
-        HoldItemOverItem::countth = 0;
-        Rate::alreadyRated = 0;
-        Rate::appStartedNumber = 0;
-        RateUs::counter = 1;
+        ResetGameStatics();
         GlobalVariables::selectedCharacterIndex = 0;
 
         prefs = std::make_unique<PreferenceStore>(folder / "data" / "prefs.json");

@@ -1,7 +1,16 @@
 #include "game/Game.h"
 
 #include "engine/core/Runtime.h"
+#include "game/level/LevelManager.h"
+#include "game/menus/LevelSelectManager.h"
+#include "game/menus/Paused_Menu.h"
+#include "game/menus/Rate.h"
+#include "game/menus/RateUs.h"
 #include "game/scenes/Scenes.h"
+#include "game/state/GlobalVariables.h"
+#include "game/state/SoundManager.h"
+#include "game/tools/HoldItemOverItem.h"
+#include "game/tools/ItemDragScript.h"
 
 namespace tt {
 
@@ -17,6 +26,22 @@ void RegisterGameScenes(Runtime& runtime) {
     runtime.RegisterScene("MapScene", BuildMapScene);
     runtime.RegisterScene("Loading", BuildLoadingScene);
     runtime.RegisterScene("Scene1", BuildScene1);
+}
+
+void ResetGameStatics() {
+    GlobalVariables::ResetStatics();
+    SoundManager::ResetStatics();
+    LevelManager::levelManager = nullptr;
+    LevelManager::allItemsDone = false;
+    LevelSelectManager::lsm = nullptr;
+    ItemDragScript::colorIt = false;
+    ItemDragScript::sticker = false;
+    HoldItemOverItem::countth = 0;
+    Rate::alreadyRated = 0;
+    Rate::appStartedNumber = 0;
+    RateUs::counter = 1;
+    Paused_Menu::initialCamerPosition = {0, 0, -10};
+    Paused_Menu::nameOfCanvas = "none";
 }
 
 }  // namespace tt

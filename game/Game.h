@@ -4,4 +4,7 @@ namespace tt {
 class Runtime;
 // Registers every scene of the game with the runtime, in build order.
 void RegisterGameScenes(Runtime& runtime);
+// Puts every static value of the game back to what a fresh process starts with, for a run of the
+// game in a process that has run it before (tests, benchmarks).
+void ResetGameStatics();
 }  // namespace tt

@@ -34,11 +34,7 @@ class GameStart : public ::testing::Test {
     GameStart() : folder(fs::temp_directory_path() / ("tt-e2e-start-" + std::to_string(::getpid()))) {
         fs::remove_all(folder);
         fs::create_directories(folder);
-        GlobalVariables::ResetStatics();
-        SoundManager::ResetStatics();
-        Rate::alreadyRated = 0;
-        Rate::appStartedNumber = 0;
-        RateUs::counter = 1;
+        ResetGameStatics();
         prefs = std::make_unique<PreferenceStore>(folder / "prefs.json");
         systems = InstallSystems(h.runtime, nullptr);
         h.runtime.SetPreferences(prefs.get());

@@ -40,17 +40,7 @@ class AutoPlayWorld {
         fs::remove_all(folder);
         fs::create_directories(folder / "data");
         fs::copy(fs::path(TT_SOURCE_ASSETS), folder / "assets", fs::copy_options::recursive);
-        GlobalVariables::ResetStatics();
-        SoundManager::ResetStatics();
-        LevelManager::levelManager = nullptr;
-        LevelManager::allItemsDone = false;
-        LevelSelectManager::lsm = nullptr;
-        ItemDragScript::colorIt = false;
-        ItemDragScript::sticker = false;
-        HoldItemOverItem::countth = 0;
-        Rate::alreadyRated = 0;
-        Rate::appStartedNumber = 0;
-        RateUs::counter = 1;
+        ResetGameStatics();
         prefs = std::make_unique<PreferenceStore>(folder / "data" / "prefs.json");
         systems = InstallSystems(h.runtime, nullptr);
         h.runtime.SetPreferences(prefs.get());

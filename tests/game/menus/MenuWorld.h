@@ -61,13 +61,7 @@ class MenuWorld : public ::testing::Test {
         if (h) h->runtime.Shutdown();
         h.reset();
         // As in a fresh process.
-        GlobalVariables::ResetStatics();
-        SoundManager::ResetStatics();
-        Rate::alreadyRated = 0;
-        Rate::appStartedNumber = 0;
-        RateUs::counter = 1;
-        Paused_Menu::initialCamerPosition = {0, 0, -10};
-        Paused_Menu::nameOfCanvas = "none";
+        ResetGameStatics();
         h = std::make_unique<Harness>();
         systems = InstallSystems(h->runtime, nullptr);
         h->runtime.SetPreferences(prefs.get());
