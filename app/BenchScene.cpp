@@ -43,7 +43,7 @@ struct Lcg {
 class BenchStats;
 
 class BenchMover : public Behaviour<BenchMover> {
-public:
+  public:
     float speed = 120;
     Lcg random;
     glm::vec2 target{0, 0};
@@ -72,7 +72,7 @@ public:
         transform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
     }
 
-private:
+  private:
     void Pick() {
         target.x = float(random.Unit() * kViewWidth);
         target.y = float(random.Unit() * kViewHeight);
@@ -80,7 +80,7 @@ private:
 };
 
 class BenchStats : public Behaviour<BenchStats> {
-public:
+  public:
     std::vector<Ref<BenchMover>> movers;
     std::vector<Ref<Text>> labels;
     long contactsBegin = 0;
@@ -92,12 +92,13 @@ public:
     void Update() override {
         ++calls;
         if (labels.empty()) return;
-        if (Text* t = labels[std::size_t(calls) % labels.size()].get()) t->text = std::to_string(contactsBegin + calls);
+        if (Text* t = labels[std::size_t(calls) % labels.size()].get())
+            t->text = std::to_string(contactsBegin + calls);
     }
 };
 
 class BenchZone : public Behaviour<BenchZone>, public TriggerHandler2D {
-public:
+  public:
     Ref<BenchStats> stats;
     glm::vec2 centre{0, 0}, amplitude{0, 0};
     double frequency = 1, phase = 0, t = 0;
@@ -115,7 +116,7 @@ public:
 };
 
 class BenchPulse : public Behaviour<BenchPulse> {
-public:
+  public:
     Ref<BenchStats> stats;
     int index = 0;
     float wait = 0.5f;
@@ -123,7 +124,7 @@ public:
 
     void Start() override { StartCoroutine(Run()); }
 
-private:
+  private:
     Routine Run() {
         while (true) {
             co_await WaitForSeconds(wait);
@@ -132,7 +133,8 @@ private:
             if (!movers.empty()) mover = movers[std::size_t((index * 7 + ticks) % long(movers.size()))];
             for (int j = 0; j < 5; ++j) {
                 co_await NextFrame();
-                if (BenchMover* m = mover.get()) m->transform().SetLocalScale(glm::vec3(1.0f + 0.1f * float(j)));
+                if (BenchMover* m = mover.get())
+                    m->transform().SetLocalScale(glm::vec3(1.0f + 0.1f * float(j)));
             }
             ++ticks;
             ++stats->routineTicks;
@@ -294,9 +296,10 @@ std::string BenchScene::Run(const Config& config, double (*sinceStartMs)()) {
     Totals totals = Read(runtime);
     runtime.Shutdown();
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "BENCH frames=%ld loop_s=%.4f first_frame_ms=%.1f contacts_begin=%ld contacts_end=%ld checksum=%.3f",
-                  config.frames, loopSeconds, firstFrameMs, totals.contactsBegin, totals.contactsEnd, totals.checksum);
+    std::snprintf(
+        line, sizeof line,
+        "BENCH frames=%ld loop_s=%.4f first_frame_ms=%.1f contacts_begin=%ld contacts_end=%ld checksum=%.3f",
+        config.frames, loopSeconds, firstFrameMs, totals.contactsBegin, totals.contactsEnd, totals.checksum);
     return line;
 }
 

@@ -12,14 +12,14 @@ class Runtime;
 // pairs, one text changed per frame; P particle effects of 48 particles. Positions are in screen
 // pixels: the scene's camera shows 720 x 1280 world units.
 class BenchScene {
-public:
+  public:
     struct Config {
-        int movers = 600;     // BENCH_N
-        int zones = 150;      // BENCH_K
-        int routines = 40;    // BENCH_M
-        int hudPairs = 8;     // BENCH_U
-        int emitters = 2;     // BENCH_P
-        long frames = 3000;   // BENCH_FRAMES
+        int movers = 600;    // BENCH_N
+        int zones = 150;     // BENCH_K
+        int routines = 40;   // BENCH_M
+        int hudPairs = 8;    // BENCH_U
+        int emitters = 2;    // BENCH_P
+        long frames = 3000;  // BENCH_FRAMES
         // From the environment; unset, empty or unreadable values keep the defaults above.
         static Config FromEnvironment();
     };

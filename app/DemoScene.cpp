@@ -26,11 +26,14 @@ constexpr float kTop = 5.5f;  // a little above the camera's view (5 units up)
 
 const char* kFallbackTooth =
     "<svg xmlns='http://www.w3.org/2000/svg' width='256' height='256' viewBox='0 0 256 256'>"
-    "<path d='M128 40 C100 16 44 24 44 80 C44 120 64 140 72 200 C76 236 104 236 108 204 C112 180 144 180 148 204 "
-    "C152 236 180 236 184 200 C192 140 212 120 212 80 C212 24 156 16 128 40 Z' fill='#ffffff' stroke='#3b2f4a' "
+    "<path d='M128 40 C100 16 44 24 44 80 C44 120 64 140 72 200 C76 236 104 236 108 204 C112 180 144 180 148 "
+    "204 "
+    "C152 236 180 236 184 200 C192 140 212 120 212 80 C212 24 156 16 128 40 Z' fill='#ffffff' "
+    "stroke='#3b2f4a' "
     "stroke-width='8' stroke-linejoin='round'/>"
     "<circle cx='100' cy='100' r='10' fill='#3b2f4a'/><circle cx='156' cy='100' r='10' fill='#3b2f4a'/>"
-    "<path d='M104 132 Q128 152 152 132' fill='none' stroke='#3b2f4a' stroke-width='6' stroke-linecap='round'/>"
+    "<path d='M104 132 Q128 152 152 132' fill='none' stroke='#3b2f4a' stroke-width='6' "
+    "stroke-linecap='round'/>"
     "</svg>";
 
 // A picture of the game's art by file name, or the fallback when the assets do not have it.
@@ -42,7 +45,7 @@ PicturePtr Art(Runtime& rt, const std::string& file, const char* fallback) {
 }
 
 class DemoMascot : public Behaviour<DemoMascot>, public ColliderMouseHandler, public HashContributor {
-public:
+  public:
     Ref<Text> counter;
     int taps = 0;
 
@@ -55,7 +58,7 @@ public:
     }
     void AddToHash(StateHasher& h) const override { h.Add(taps); }
 
-private:
+  private:
     Routine Hop(float tilt) {
         const float length = 0.3f;
         for (float t = 0; t < length; t += runtime().time().deltaTime) {
@@ -70,7 +73,7 @@ private:
 };
 
 class DemoBubble : public Behaviour<DemoBubble> {
-public:
+  public:
     float speed = 1;
     float phase = 0;
 
@@ -85,7 +88,7 @@ public:
         if (p.y > kTop) Respawn(true);
     }
 
-private:
+  private:
     void Respawn(bool fromBelow) {
         Random& r = runtime().random();
         speed = r.Range(0.4f, 1.4f);
@@ -98,7 +101,9 @@ private:
     }
 };
 
-RectTransform& Rect(GameObject& o) { return static_cast<RectTransform&>(o.transform()); }
+RectTransform& Rect(GameObject& o) {
+    return static_cast<RectTransform&>(o.transform());
+}
 
 Text& Label(Runtime& rt, const std::string& name, Transform& parent, const std::string& text, float size) {
     GameObject& o = rt.CreateObjectWith<RectTransform>(name, &parent);
@@ -168,6 +173,8 @@ void Build(Runtime& rt) {
 
 }  // namespace
 
-void DemoScene::Register(Runtime& runtime) { runtime.RegisterScene(kSceneName, Build); }
+void DemoScene::Register(Runtime& runtime) {
+    runtime.RegisterScene(kSceneName, Build);
+}
 
 }  // namespace tt

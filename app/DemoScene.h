@@ -9,7 +9,7 @@ class Runtime;
 // button lets more bubbles out. Enough to see the window, the pointer, the random seed and the
 // journal at work; its taps and bubbles count in the state hash.
 class DemoScene {
-public:
+  public:
     static constexpr const char* kSceneName = "Demo";
     static void Register(Runtime& runtime);
 };

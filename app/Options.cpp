@@ -59,16 +59,26 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             return std::nullopt;
         };
         std::string v;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--quiet") o.quiet = true;
-        else if (a == "--state-hash") o.stateHash = true;
-        else if (a == "--offline") o.offline = true;
-        else if (a == "--bench") o.bench = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--quit-at-once") o.quitAtOnce = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--quiet")
+            o.quiet = true;
+        else if (a == "--state-hash")
+            o.stateHash = true;
+        else if (a == "--offline")
+            o.offline = true;
+        else if (a == "--bench")
+            o.bench = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--quit-at-once")
+            o.quitAtOnce = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
         else if (a == "--frames") {
             long n = 0;
             if (!value(v)) return std::nullopt;

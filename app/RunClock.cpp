@@ -31,8 +31,8 @@ LocalDate RunClock::After(const LocalDate& start, double seconds) {
 
 std::string RunClock::FormatStartDate(const LocalDate& d) {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                  d.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour,
+                  d.minute, d.second);
     return text;
 }
 

@@ -13,7 +13,7 @@ class Runtime;
 // date clock is the start date written in the journal plus the run's unscaled game time; any other
 // run reads the system clock. The clock is put back when this goes, before the runtime it reads.
 class RunClock {
-public:
+  public:
     RunClock(const Runtime& runtime, LocalDate start, bool fromGameTime);
     ~RunClock();
     RunClock(const RunClock&) = delete;
@@ -25,7 +25,7 @@ public:
     static std::string FormatStartDate(const LocalDate& date);
     static std::optional<LocalDate> ParseStartDate(std::string_view text);
 
-private:
+  private:
     bool installed_;
 };
 

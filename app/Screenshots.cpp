@@ -32,7 +32,8 @@ void Screenshots::BeforeFrame(SdlBackend& backend, const Runtime& runtime, float
     runtime_ = &runtime;
     if (!wanted()) return;
     // Where the clock will stand once this frame has run.
-    double after = runtime.time().unscaledTime + std::clamp(double(frameDelta), 0.0, double(Runtime::kMaxFrame));
+    double after =
+        runtime.time().unscaledTime + std::clamp(double(frameDelta), 0.0, double(Runtime::kMaxFrame));
     while (next_ < times_.size() && after + 1e-6 >= times_[next_]) {
         backend.CaptureNextPresent(folder_ / FileName(times_[next_], runtime.activeSceneName()));
         ++next_;
@@ -56,7 +57,9 @@ void Screenshots::ReportMissed(const Runtime& runtime) const {
     Log::Warning(text);
 }
 
-int Screenshots::failures() const { return backend_ ? backend_->captureFailures() : 0; }
+int Screenshots::failures() const {
+    return backend_ ? backend_->captureFailures() : 0;
+}
 
 std::string Screenshots::FileName(double seconds, std::string_view scene) {
     char time[32];
@@ -65,8 +68,8 @@ std::string Screenshots::FileName(double seconds, std::string_view scene) {
     if (!scene.empty()) {
         name += '-';
         for (char c : scene) {
-            bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '_';
+            bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                         c == '-' || c == '_';
             name += plain ? c : '_';
         }
     }

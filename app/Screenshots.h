@@ -13,7 +13,7 @@ class SdlBackend;
 // taken at the first frame at or after it, named after the time and the scene shown. The game may
 // also ask for one at once, with a label of its own (the self-playing run does, for every phase).
 class Screenshots {
-public:
+  public:
     Screenshots(std::filesystem::path folder, std::vector<double> times);
 
     bool wanted() const { return !folder_.empty(); }
@@ -31,7 +31,7 @@ public:
     // "shot-0001.50-Scene.png"; characters of the scene name that do not belong in a file name become '_'.
     static std::string FileName(double seconds, std::string_view scene);
 
-private:
+  private:
     std::filesystem::path folder_;
     std::vector<double> times_;
     std::size_t next_ = 0;

@@ -41,7 +41,8 @@ namespace {
 const auto kProcessStart = std::chrono::steady_clock::now();
 
 double SinceStartMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart)
+        .count();
 }
 
 // A data folder of its own for a replay or a self-playing run, removed when the run ends, so that
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     if (!opt.replayFile.empty()) {
         replay = JournalReader::Load(opt.replayFile);
         if (!replay) {
-            std::fprintf(stderr, "toothtown: cannot replay '%s' (see the log above)\n", opt.replayFile.c_str());
+            std::fprintf(stderr, "toothtown: cannot replay '%s' (see the log above)\n",
+                         opt.replayFile.c_str());
             return 2;
         }
         if (opt.seed && *opt.seed != replay->seed)
@@ -102,12 +104,15 @@ int main(int argc, char** argv) {
     const bool recording = !opt.recordFile.empty();
     const bool repeatable = recording || replay.has_value();
     std::uint64_t seed = replay ? replay->seed
-                         : opt.seed ? *opt.seed
-                                    : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+                         : opt.seed
+                             ? *opt.seed
+                             : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     LocalDate startDate = LocalDate::SystemNow();
     if (replay) {
-        if (auto d = RunClock::ParseStartDate(replay->startDate)) startDate = *d;
-        else Log::Warning("The journal's start date '" + replay->startDate + "' cannot be read; using today");
+        if (auto d = RunClock::ParseStartDate(replay->startDate))
+            startDate = *d;
+        else
+            Log::Warning("The journal's start date '" + replay->startDate + "' cannot be read; using today");
     }
 
     // ---- The backend: a window unless asked not to or there is no display.
@@ -189,8 +194,8 @@ int main(int argc, char** argv) {
     // only log the links that pass: nothing may start a browser behind a test or a replay.
     DesktopLinkOpener desktopOpener;
     ParentalGate::Install(runtime, backend.headless() || repeatable ? nullptr : &desktopOpener);
-    if (runtime.sceneCountInBuild() == 0 || (opt.scene == DemoScene::kSceneName &&
-                                             runtime.SceneIndexOf(DemoScene::kSceneName) < 0))
+    if (runtime.sceneCountInBuild() == 0 ||
+        (opt.scene == DemoScene::kSceneName && runtime.SceneIndexOf(DemoScene::kSceneName) < 0))
         DemoScene::Register(runtime);
     try {
         runtime.LoadSceneNow(opt.scene.empty() ? runtime.SceneNameAt(0) : opt.scene);
@@ -202,7 +207,8 @@ int main(int argc, char** argv) {
     Ref<AutoPlayer> player;
     if (opt.autoplay) {
         AutoPlayer::Config config;
-        if (sdl && shots.wanted()) config.takePicture = [&shots](const std::string& label) { shots.TakeNow(label); };
+        if (sdl && shots.wanted())
+            config.takePicture = [&shots](const std::string& label) { shots.TakeNow(label); };
         config.patientDone = [](const PatientReport& report) {
             std::printf("%s\n", report.Line().c_str());
             std::fflush(stdout);
@@ -215,8 +221,10 @@ int main(int argc, char** argv) {
     std::optional<long> maxFrames = opt.frames;
     std::optional<double> maxSeconds;
     if (opt.seconds) {
-        if (fixedClock) maxFrames = std::min(maxFrames.value_or(LONG_MAX), long(std::llround(*opt.seconds * 60)));
-        else maxSeconds = opt.seconds;
+        if (fixedClock)
+            maxFrames = std::min(maxFrames.value_or(LONG_MAX), long(std::llround(*opt.seconds * 60)));
+        else
+            maxSeconds = opt.seconds;
     }
     if (opt.quitAtOnce) maxFrames = 1;
     const bool limited = maxFrames || maxSeconds;
@@ -248,11 +256,13 @@ int main(int argc, char** argv) {
     }
     shots.ReportMissed(runtime);
     if (opt.stateHash) {
-        std::printf("state-hash: %s\n", FormatStateHash(HashSceneState(runtime, EngineStateHashers())).c_str());
+        std::printf("state-hash: %s\n",
+                    FormatStateHash(HashSceneState(runtime, EngineStateHashers())).c_str());
         std::fflush(stdout);
     }
     const bool unfinished = opt.autoplay && !(player && player->allFinished());
-    if (opt.autoplay && !(player && player->done())) Log::Warning("autoplay: the run ended before every patient was played");
+    if (opt.autoplay && !(player && player->done()))
+        Log::Warning("autoplay: the run ended before every patient was played");
     runtime.Shutdown();
     Log::Info("Stopped after " + std::to_string(runtime.time().frameCount) + " frames");
     return shots.failures() > 0 || unfinished ? 1 : 0;

@@ -36,7 +36,8 @@ using namespace tt;
 void WholeGame(benchmark::State& state) {
     LogCapture quiet;
     Resources resources(Resources::FindAssetsRoot({}, "/proc/self/exe"));
-    const auto folder = std::filesystem::temp_directory_path() / ("tt-autoplay-bench-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tt-autoplay-bench-" + std::to_string(::getpid()));
     double gameSeconds = 0, wallSeconds = 0;
     long frames = 0;
     int unfinished = 0;

@@ -9,11 +9,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
 #include <new>
 #include <random>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/physics/BroadPhase.h"
 #include "engine/physics/PairSet.h"
@@ -30,8 +29,12 @@ std::atomic<long> allocations{0};
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -45,7 +48,7 @@ struct Zone {
 };
 
 class Scene {
-public:
+  public:
     enum class Layout { Column, Field };
 
     Scene(int count, Layout layout) {
@@ -97,7 +100,7 @@ public:
     PairSet contacts;
     std::size_t candidates = 0;
 
-private:
+  private:
     std::vector<Zone> zones;
     std::vector<Shape2D> shapes;
     std::vector<IdPair> touching;
@@ -120,18 +123,25 @@ void ContactStep(benchmark::State& state, Scene::Layout layout) {
     state.counters["allocs/step"] = double(allocations.load() - allocationsBefore) / steps;
     state.counters["candidates"] = candidates / steps;
     state.counters["contacts"] = contacts / steps;
-    state.counters["time/shape"] = benchmark::Counter(double(state.range(0)) * steps,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/shape"] = benchmark::Counter(
+        double(state.range(0)) * steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetComplexityN(state.range(0));
 }
 
 }  // namespace
 
 BENCHMARK_CAPTURE(ContactStep, Column, Scene::Layout::Column)
-    ->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 // Each entry meets the zones across the field's width, which grows as the square root of the count.
 BENCHMARK_CAPTURE(ContactStep, Field, Scene::Layout::Field)
-    ->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond)
     ->Complexity([](benchmark::IterationCount n) { return double(n) * std::sqrt(double(n)); });
 
 BENCHMARK_MAIN();

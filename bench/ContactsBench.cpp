@@ -32,8 +32,12 @@ std::atomic<long> allocations{0};
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -42,13 +46,14 @@ using namespace tt;
 long reports = 0;
 
 class Drifter : public Behaviour<Drifter>, public TriggerHandler2D {
-public:
+  public:
     glm::vec2 home{0}, amplitude{0}, frequency{0};
     float phase = 0, spin = 0;
 
     void FixedUpdate() override {
         float t = float(runtime().time().physicsStepCount) * 0.02f;
-        glm::vec2 p = home + amplitude * glm::vec2(std::sin(frequency.x * t + phase), std::sin(frequency.y * t));
+        glm::vec2 p =
+            home + amplitude * glm::vec2(std::sin(frequency.x * t + phase), std::sin(frequency.y * t));
         transform().SetLocalPosition({p, 0});
         if (spin != 0) transform().SetLocalEulerAngles({0, 0, spin * t});
     }
@@ -107,13 +112,18 @@ void ContactFrame(benchmark::State& state) {
     state.counters["allocs/step"] = double(allocations.load() - allocationsBefore) / steps;
     state.counters["contacts/step"] = contacts / steps;
     state.counters["reports/step"] = double(reports - reportsBefore) / steps;
-    state.counters["time/collider"] = benchmark::Counter(double(count) * steps,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/collider"] =
+        benchmark::Counter(double(count) * steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetComplexityN(count);
 }
 
 }  // namespace
 
-BENCHMARK(ContactFrame)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(ContactFrame)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -20,20 +20,24 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace tt {
 namespace {
 
 class Spinner : public Behaviour<Spinner> {
-public:
+  public:
     float angle = 0;
     void Update() override { angle += runtime().time().deltaTime; }
 };
 
 class Waiter : public Behaviour<Waiter> {
-public:
+  public:
     long wakes = 0;
     Routine Loop(float seconds) {
         for (;;) {
@@ -63,8 +67,8 @@ void PerFrameCallbacks(benchmark::State& state) {
         rt.Frame(Runtime::kHeadlessFrame);
         ++frames;
     }
-    state.counters["s_per_callback"] =
-        benchmark::Counter(double(n) * double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_callback"] = benchmark::Counter(
+        double(n) * double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = double(gAllocations - before) / double(frames);
 }
 BENCHMARK(PerFrameCallbacks)->Arg(1000)->Arg(10000);

@@ -52,8 +52,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace tt {
 namespace {
@@ -112,7 +116,8 @@ class LevelWorld {
         fs::create_directories(folder / "assets" / "levels");
         fs::create_directories(folder / "data");
         for (const char* part : {"art", "sounds"})
-            fs::copy(fs::path(TT_SOURCE_ASSETS) / part, folder / "assets" / part, fs::copy_options::recursive);
+            fs::copy(fs::path(TT_SOURCE_ASSETS) / part, folder / "assets" / part,
+                     fs::copy_options::recursive);
         std::ofstream(folder / "assets" / "levels" / "Levels.xml") << EveryToolLevel;
 
         // Statics as in a fresh process.
@@ -205,7 +210,8 @@ class LevelWorld {
     // Empty while everything a working brush shows is on: held, animated, bubbling, sounding.
     std::string Working() const {
         if (!drag->isHoldingItem) return "the toothbrush is not held";
-        if (!hold->anim || !hold->anim->IsInState(std::string(Brush) + "Working")) return "the toothbrush does not animate";
+        if (!hold->anim || !hold->anim->IsInState(std::string(Brush) + "Working"))
+            return "the toothbrush does not animate";
         Transform* bubbles = brush->transform().Find("ParticleHolder");
         ParticleSystem* p = bubbles ? bubbles->gameObject().GetComponent<ParticleSystem>() : nullptr;
         if (!p || !p->isPlaying()) return "the toothbrush's bubbles do not play";
@@ -275,7 +281,8 @@ void BrushingFrame(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long allocations = gAllocations - allocationsBefore - world.scriptAllocations;
-    if (std::string why = world.Working(); !why.empty()) state.SkipWithError(("after the run " + why).c_str());
+    if (std::string why = world.Working(); !why.empty())
+        state.SkipWithError(("after the run " + why).c_str());
 
     state.counters["ms_per_frame"] = 1000.0 * seconds / double(frames);
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);

@@ -35,10 +35,11 @@ std::vector<PicturePtr> Pictures() {
         if (!text.str().empty()) out.push_back(Picture::FromSvg(text.str(), name));
     }
     if (out.empty())
-        out.push_back(Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='128' height='160'>"
-                                       "<rect width='128' height='160' rx='30' fill='#eef4fb' stroke='#3b2f4a' "
-                                       "stroke-width='5'/></svg>",
-                                       "square"));
+        out.push_back(
+            Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='128' height='160'>"
+                             "<rect width='128' height='160' rx='30' fill='#eef4fb' stroke='#3b2f4a' "
+                             "stroke-width='5'/></svg>",
+                             "square"));
     return out;
 }
 

@@ -53,7 +53,8 @@ void InProcess(benchmark::State& state) {
             if (runtime.sceneCountInBuild() == 0) runtime.RegisterScene("Empty", [](Runtime&) {});
             runtime.LoadSceneNow(runtime.SceneNameAt(0));
             runtime.Frame(backend->NextFrameDelta());
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
     std::filesystem::remove_all(Scratch());
@@ -64,16 +65,23 @@ BENCHMARK(InProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 // pixels and saved as a PNG file, which the time includes; without (Arg 0) the frame ends at the draw list.
 void WholeProgram(benchmark::State& state) {
     const bool picture = state.range(0) != 0;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                    "toothtown";
+    std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "toothtown";
     if (!std::filesystem::exists(program)) {
         state.SkipWithError(("no program at " + program.string()).c_str());
         return;
     }
     std::string exe = program.string(), dir = Scratch().string();
     for (auto _ : state) {
-        const char* argv[] = {exe.c_str(), "--headless", "--quit-at-once", "--quiet", "--data-dir", dir.c_str(),
-                              picture ? "--screenshot-dir" : nullptr, dir.c_str(), nullptr};
+        const char* argv[] = {exe.c_str(),
+                              "--headless",
+                              "--quit-at-once",
+                              "--quiet",
+                              "--data-dir",
+                              dir.c_str(),
+                              picture ? "--screenshot-dir" : nullptr,
+                              dir.c_str(),
+                              nullptr};
         auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
         if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
@@ -82,7 +90,8 @@ void WholeProgram(benchmark::State& state) {
         }
         int status = 0;
         waitpid(pid, &status, 0);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the program failed");
             break;
@@ -90,7 +99,13 @@ void WholeProgram(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(WholeProgram)->ArgName("picture")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(WholeProgram)
+    ->ArgName("picture")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

@@ -15,7 +15,8 @@
 namespace {
 
 // A rounded tooth the way the game's art is written: gradients, an outline, a highlight; 30 path commands.
-const char* ToothSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256" width="256" height="256">
+const char* ToothSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256" width="256" height="256">
   <defs>
     <linearGradient id="enamel" x1="0" y1="0" x2="0" y2="1">
       <stop offset="0" stop-color="#ffffff"/><stop offset="0.7" stop-color="#eef4fb"/>
@@ -56,9 +57,9 @@ BENCHMARK(RasteriseTooth)->Arg(256)->Unit(benchmark::kMillisecond);
 
 enum class Layout { Upright, UprightAtRasterSize, Turned };
 
-// 300 sprites of four pictures, 48 to 144 px, on a 720 x 1280 screen: upright; upright at sizes their textures
-// were rasterised at (no scaling in the copy); or turned at random angles. Textures are made before timing: this
-// is the cost of a steady frame.
+// 300 sprites of four pictures, 48 to 144 px, on a 720 x 1280 screen: upright; upright at sizes their
+// textures were rasterised at (no scaling in the copy); or turned at random angles. Textures are made before
+// timing: this is the cost of a steady frame.
 void Draw300Sprites(benchmark::State& state, Layout layout) {
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
@@ -101,7 +102,8 @@ void Draw300Sprites(benchmark::State& state, Layout layout) {
     SDL_FreeSurface(screen);
 }
 BENCHMARK_CAPTURE(Draw300Sprites, upright, Layout::Upright)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw300Sprites, upright_at_raster_size, Layout::UprightAtRasterSize)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw300Sprites, upright_at_raster_size, Layout::UprightAtRasterSize)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Draw300Sprites, turned, Layout::Turned)->Unit(benchmark::kMillisecond);
 
 }  // namespace

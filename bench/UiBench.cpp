@@ -45,7 +45,8 @@ void BuildScreen(Runtime& rt, int panels) {
                 card.gameObject().AddComponent<Button>();
                 RectTransform& icon = Rect(r, "Icon", &card, {80, 80});
                 icon.gameObject().AddComponent<Image>().raycastTarget = false;
-                Rect(r, "Label", &card, {140, 30}).gameObject().AddComponent<Text>("Patient").raycastTarget = false;
+                Rect(r, "Label", &card, {140, 30}).gameObject().AddComponent<Text>("Patient").raycastTarget =
+                    false;
             }
         }
     });

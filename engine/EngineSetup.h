@@ -22,7 +22,7 @@ class WebClient;
 // web client, which is pumped at the start of every frame so that routines waiting for an answer
 // continue in the frame it arrives. Neither is owned.
 class PlatformServices : public RuntimeSystem {
-public:
+  public:
     ImageDecoder* imageDecoder = nullptr;
     WebClient* webClient = nullptr;
 

@@ -7,8 +7,10 @@
 
 namespace tt {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, KeyMode mode) : keys_(std::move(keys)), mode_(mode) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, KeyMode mode)
+    : keys_(std::move(keys)), mode_(mode) {
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     if (mode_ != KeyMode::Smooth) return;
     // Monotone cubic slopes: flat at the ends and at turning keys, and never steep enough to carry
     // the curve past a neighbouring key, so a designer's keyed limits are never overshot.
@@ -77,22 +79,53 @@ ClipBuilder& ClipBuilder::Curve(const std::string& path, ClipProperty property, 
     K kind;
     int channel;
     switch (property) {
-        case ClipProperty::PositionX: kind = K::Position, channel = 0; break;
-        case ClipProperty::PositionY: kind = K::Position, channel = 1; break;
-        case ClipProperty::PositionZ: kind = K::Position, channel = 2; break;
-        case ClipProperty::RotationX: kind = K::Rotation, channel = 0; break;
-        case ClipProperty::RotationY: kind = K::Rotation, channel = 1; break;
-        case ClipProperty::RotationZ: kind = K::Rotation, channel = 2; break;
-        case ClipProperty::ScaleX: kind = K::Scale, channel = 0; break;
-        case ClipProperty::ScaleY: kind = K::Scale, channel = 1; break;
-        case ClipProperty::ScaleZ: kind = K::Scale, channel = 2; break;
-        case ClipProperty::ColorR: kind = K::Color, channel = 0; break;
-        case ClipProperty::ColorG: kind = K::Color, channel = 1; break;
-        case ClipProperty::ColorB: kind = K::Color, channel = 2; break;
-        case ClipProperty::ColorA: kind = K::Color, channel = 3; break;
-        case ClipProperty::GroupAlpha: kind = K::GroupAlpha, channel = 0; break;
-        case ClipProperty::Active: kind = K::Active, channel = 0, mode = KeyMode::Step; break;
-        default: return *this;
+        case ClipProperty::PositionX:
+            kind = K::Position, channel = 0;
+            break;
+        case ClipProperty::PositionY:
+            kind = K::Position, channel = 1;
+            break;
+        case ClipProperty::PositionZ:
+            kind = K::Position, channel = 2;
+            break;
+        case ClipProperty::RotationX:
+            kind = K::Rotation, channel = 0;
+            break;
+        case ClipProperty::RotationY:
+            kind = K::Rotation, channel = 1;
+            break;
+        case ClipProperty::RotationZ:
+            kind = K::Rotation, channel = 2;
+            break;
+        case ClipProperty::ScaleX:
+            kind = K::Scale, channel = 0;
+            break;
+        case ClipProperty::ScaleY:
+            kind = K::Scale, channel = 1;
+            break;
+        case ClipProperty::ScaleZ:
+            kind = K::Scale, channel = 2;
+            break;
+        case ClipProperty::ColorR:
+            kind = K::Color, channel = 0;
+            break;
+        case ClipProperty::ColorG:
+            kind = K::Color, channel = 1;
+            break;
+        case ClipProperty::ColorB:
+            kind = K::Color, channel = 2;
+            break;
+        case ClipProperty::ColorA:
+            kind = K::Color, channel = 3;
+            break;
+        case ClipProperty::GroupAlpha:
+            kind = K::GroupAlpha, channel = 0;
+            break;
+        case ClipProperty::Active:
+            kind = K::Active, channel = 0, mode = KeyMode::Step;
+            break;
+        default:
+            return *this;
     }
     TrackFor(path, kind).channels[channel] = AnimationCurve(std::move(keys), mode);
     return *this;
@@ -165,7 +198,8 @@ ClipBuilder& ClipBuilder::Active(const std::string& path, const std::vector<Bool
     return Curve(path, ClipProperty::Active, std::move(values), KeyMode::Step);
 }
 ClipBuilder& ClipBuilder::Sprite(const std::string& path, std::vector<SpriteKey> keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const SpriteKey& a, const SpriteKey& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const SpriteKey& a, const SpriteKey& b) { return a.time < b.time; });
     TrackFor(path, ClipTrack::Kind::Sprite).sprites = std::move(keys);
     return *this;
 }
@@ -178,6 +212,8 @@ ClipBuilder& ClipBuilder::Event(float time, std::string operation, CallArg argum
     return *this;
 }
 
-ClipPtr ClipBuilder::Build() const { return std::make_shared<const AnimationClip>(clip_); }
+ClipPtr ClipBuilder::Build() const {
+    return std::make_shared<const AnimationClip>(clip_);
+}
 
 }  // namespace tt

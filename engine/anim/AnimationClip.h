@@ -13,12 +13,21 @@ namespace tt {
 
 // What a curve of a clip drives on its target object.
 enum class ClipProperty {
-    PositionX, PositionY, PositionZ,  // local position
-    RotationX, RotationY, RotationZ,  // local euler angles, degrees
-    ScaleX, ScaleY, ScaleZ,           // local scale
-    ColorR, ColorG, ColorB, ColorA,   // through the object's ColorTarget
-    GroupAlpha,                       // through the object's AlphaGroupTarget
-    Active,                           // the object's active flag, stepped (on at 0.5 and above)
+    PositionX,
+    PositionY,
+    PositionZ,  // local position
+    RotationX,
+    RotationY,
+    RotationZ,  // local euler angles, degrees
+    ScaleX,
+    ScaleY,
+    ScaleZ,  // local scale
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,      // through the object's ColorTarget
+    GroupAlpha,  // through the object's AlphaGroupTarget
+    Active,      // the object's active flag, stepped (on at 0.5 and above)
 };
 
 // How values between two keys are found.
@@ -36,7 +45,7 @@ struct Keyframe {
 // A curve of keyed values over the clip's seconds. Before the first key it holds the first value,
 // after the last key the last.
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     AnimationCurve(std::vector<Keyframe> keys, KeyMode mode);
 
@@ -45,7 +54,7 @@ public:
     KeyMode mode() const { return mode_; }
     bool empty() const { return keys_.empty(); }
 
-private:
+  private:
     std::vector<Keyframe> keys_;
     std::vector<float> slopes_;  // per key, for Smooth
     KeyMode mode_ = KeyMode::Linear;
@@ -70,13 +79,13 @@ struct ClipTrack {
     std::string path;  // from the animated object: "" itself, "Hand/Finger" a descendant
     Kind kind = Kind::Position;
     std::array<std::optional<AnimationCurve>, 4> channels;  // x y z, or r g b a; single values in [0]
-    std::vector<SpriteKey> sprites;                          // Sprite tracks, stepped
+    std::vector<SpriteKey> sprites;                         // Sprite tracks, stepped
 };
 
 // Keyed property changes and events over a length of seconds. Shared between animators and
 // immutable once built; build one with ClipBuilder.
 class AnimationClip {
-public:
+  public:
     const std::string& name() const { return name_; }
     float length() const { return length_; }
     bool loop() const { return loop_; }
@@ -84,7 +93,7 @@ public:
     // Sorted by time.
     const std::vector<ClipEvent>& events() const { return events_; }
 
-private:
+  private:
     friend class ClipBuilder;
     std::string name_;
     float length_ = 0;
@@ -115,28 +124,38 @@ struct BoolKey {
 //                      .Event(0.3f, "OpenDone");
 // Keys may be given in any order. A second curve for the same path and property replaces the first.
 class ClipBuilder {
-public:
+  public:
     ClipBuilder(std::string name, float length);
 
     ClipBuilder& Loop(bool loop = true);
     ClipBuilder& Curve(const std::string& path, ClipProperty property, std::vector<Keyframe> keys,
                        KeyMode mode = KeyMode::Linear);
 
-    ClipBuilder& Position(const std::string& path, const std::vector<Vec3Key>& keys, KeyMode mode = KeyMode::Linear);
-    ClipBuilder& PositionX(const std::string& path, std::vector<Keyframe> keys, KeyMode mode = KeyMode::Linear);
-    ClipBuilder& PositionY(const std::string& path, std::vector<Keyframe> keys, KeyMode mode = KeyMode::Linear);
-    ClipBuilder& PositionZ(const std::string& path, std::vector<Keyframe> keys, KeyMode mode = KeyMode::Linear);
+    ClipBuilder& Position(const std::string& path, const std::vector<Vec3Key>& keys,
+                          KeyMode mode = KeyMode::Linear);
+    ClipBuilder& PositionX(const std::string& path, std::vector<Keyframe> keys,
+                           KeyMode mode = KeyMode::Linear);
+    ClipBuilder& PositionY(const std::string& path, std::vector<Keyframe> keys,
+                           KeyMode mode = KeyMode::Linear);
+    ClipBuilder& PositionZ(const std::string& path, std::vector<Keyframe> keys,
+                           KeyMode mode = KeyMode::Linear);
     // About z, the turn seen on screen.
-    ClipBuilder& Rotation(const std::string& path, std::vector<Keyframe> keys, KeyMode mode = KeyMode::Linear);
-    ClipBuilder& RotationX(const std::string& path, std::vector<Keyframe> keys, KeyMode mode = KeyMode::Linear);
-    ClipBuilder& RotationY(const std::string& path, std::vector<Keyframe> keys, KeyMode mode = KeyMode::Linear);
+    ClipBuilder& Rotation(const std::string& path, std::vector<Keyframe> keys,
+                          KeyMode mode = KeyMode::Linear);
+    ClipBuilder& RotationX(const std::string& path, std::vector<Keyframe> keys,
+                           KeyMode mode = KeyMode::Linear);
+    ClipBuilder& RotationY(const std::string& path, std::vector<Keyframe> keys,
+                           KeyMode mode = KeyMode::Linear);
     // The same factor on x, y and z.
     ClipBuilder& Scale(const std::string& path, std::vector<Keyframe> keys, KeyMode mode = KeyMode::Linear);
-    ClipBuilder& ScaleXyz(const std::string& path, const std::vector<Vec3Key>& keys, KeyMode mode = KeyMode::Linear);
-    ClipBuilder& Color(const std::string& path, const std::vector<ColorKey>& keys, KeyMode mode = KeyMode::Linear);
+    ClipBuilder& ScaleXyz(const std::string& path, const std::vector<Vec3Key>& keys,
+                          KeyMode mode = KeyMode::Linear);
+    ClipBuilder& Color(const std::string& path, const std::vector<ColorKey>& keys,
+                       KeyMode mode = KeyMode::Linear);
     // The colour's alpha alone.
     ClipBuilder& Alpha(const std::string& path, std::vector<Keyframe> keys, KeyMode mode = KeyMode::Linear);
-    ClipBuilder& GroupAlpha(const std::string& path, std::vector<Keyframe> keys, KeyMode mode = KeyMode::Linear);
+    ClipBuilder& GroupAlpha(const std::string& path, std::vector<Keyframe> keys,
+                            KeyMode mode = KeyMode::Linear);
     ClipBuilder& Active(const std::string& path, const std::vector<BoolKey>& keys);
     ClipBuilder& Sprite(const std::string& path, std::vector<SpriteKey> keys);
 
@@ -145,7 +164,7 @@ public:
     ClipPtr Build() const;
     operator ClipPtr() const { return Build(); }
 
-private:
+  private:
     ClipTrack& TrackFor(const std::string& path, ClipTrack::Kind kind);
     AnimationClip clip_;
 };

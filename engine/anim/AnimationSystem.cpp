@@ -56,8 +56,10 @@ void AnimationSystem::AdoptExisting(Runtime& runtime) {
         [&](GameObject& o) {
             for (auto& c : o.components()) {
                 if (!c->isActiveAndEnabled()) continue;
-                if (auto* a = dynamic_cast<Animator*>(c.get())) Add(*a);
-                else if (auto* t = dynamic_cast<TweenRunner*>(c.get())) Add(*t);
+                if (auto* a = dynamic_cast<Animator*>(c.get()))
+                    Add(*a);
+                else if (auto* t = dynamic_cast<TweenRunner*>(c.get()))
+                    Add(*t);
             }
         },
         false);
@@ -71,7 +73,8 @@ void AnimationSystem::Animate(Runtime& runtime) {
     for (size_t i = 0; i < animators; ++i) {
         Animator* a = animators_[i].get();
         if (!a || !a->isActiveAndEnabled()) continue;
-        float dt = a->updateMode == AnimatorUpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.deltaTime;
+        float dt =
+            a->updateMode == AnimatorUpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.deltaTime;
         runtime.Guard(a, "Animate", [&] { a->Advance(dt); });
     }
     const size_t runners = runners_.size();

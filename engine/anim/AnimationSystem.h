@@ -13,7 +13,7 @@ class TweenRunner;
 // each in the order it was enabled. Add it to the runtime when the runtime is set up (Ensure), not
 // from inside a frame: the runtime's list of systems must not grow while it runs them.
 class AnimationSystem : public RuntimeSystem {
-public:
+  public:
     static AnimationSystem& Ensure(Runtime& runtime);
 
     void Animate(Runtime& runtime) override;
@@ -27,7 +27,7 @@ public:
     int animatorCount() const;
     int tweenRunnerCount() const;
 
-private:
+  private:
     void AdoptExisting(Runtime& runtime);
 
     std::vector<Ref<Animator>> animators_;

@@ -11,7 +11,9 @@ namespace tt {
 
 namespace {
 // Zero-length clips still need a span to divide by.
-double Span(const AnimatorState& state) { return std::max(double(state.Length()), 1e-4); }
+double Span(const AnimatorState& state) {
+    return std::max(double(state.Length()), 1e-4);
+}
 
 // The interface T on an object, and the component that carries it.
 template <class T>
@@ -59,8 +61,10 @@ void Animator::SetController(ControllerPtr controller) {
 void Animator::OnEnable() {
     playing_ = true;
     if (auto* system = runtime().GetSystem<AnimationSystem>()) system->Add(*this);
-    if (playedWhileDisabled_) Bind();  // the state Play chose stays; its targets may have appeared since
-    else EnterDefault();
+    if (playedWhileDisabled_)
+        Bind();  // the state Play chose stays; its targets may have appeared since
+    else
+        EnterDefault();
     playedWhileDisabled_ = false;
 }
 
@@ -70,7 +74,8 @@ void Animator::OnDisable() {
 }
 
 void Animator::EnterDefault() {
-    if (controller_ && controller_->defaultState() >= 0) Enter(controller_->defaultState(), 0);
+    if (controller_ && controller_->defaultState() >= 0)
+        Enter(controller_->defaultState(), 0);
     else {
         state_ = -1;
         bindings_.clear();
@@ -125,15 +130,19 @@ void Animator::Bind() {
         const char* missing = nullptr;
         switch (track.kind) {
             case ClipTrack::Kind::Color:
-                if (!(b.color = FindTarget<ColorTarget>(t->gameObject(), carrier))) missing = "anything coloured";
+                if (!(b.color = FindTarget<ColorTarget>(t->gameObject(), carrier)))
+                    missing = "anything coloured";
                 break;
             case ClipTrack::Kind::Sprite:
-                if (!(b.sprite = FindTarget<SpriteTarget>(t->gameObject(), carrier))) missing = "anything showing a sprite";
+                if (!(b.sprite = FindTarget<SpriteTarget>(t->gameObject(), carrier)))
+                    missing = "anything showing a sprite";
                 break;
             case ClipTrack::Kind::GroupAlpha:
-                if (!(b.group = FindTarget<AlphaGroupTarget>(t->gameObject(), carrier))) missing = "a fade group";
+                if (!(b.group = FindTarget<AlphaGroupTarget>(t->gameObject(), carrier)))
+                    missing = "a fade group";
                 break;
-            default: break;
+            default:
+                break;
         }
         if (missing) {
             WarnOnce("Animation clip '" + st.clip->name() + "' on '" + gameObject().name() + "' animates '" +
@@ -256,7 +265,8 @@ bool Animator::FireEvents(double from, double to, bool includeFrom) {
     }
     const std::uint64_t serial = serial_;
     for (const ClipEvent* e : due) {
-        runtime().Guard(this, "animation event", [&] { gameObject().SendMessage(e->operation, e->argument, false); });
+        runtime().Guard(this, "animation event",
+                        [&] { gameObject().SendMessage(e->operation, e->argument, false); });
         // A handler that plays another state, or stops this animator, ends the old state's events.
         if (serial_ != serial || !playing_) return false;
     }
@@ -268,12 +278,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         float v = values_[size_t(c.parameter)];
         bool ok = false;
         switch (c.mode) {
-            case AnimatorCondition::Mode::If: ok = v != 0; break;
-            case AnimatorCondition::Mode::IfNot: ok = v == 0; break;
-            case AnimatorCondition::Mode::Greater: ok = v > c.threshold; break;
-            case AnimatorCondition::Mode::Less: ok = v < c.threshold; break;
-            case AnimatorCondition::Mode::Equals: ok = v == c.threshold; break;
-            case AnimatorCondition::Mode::NotEqual: ok = v != c.threshold; break;
+            case AnimatorCondition::Mode::If:
+                ok = v != 0;
+                break;
+            case AnimatorCondition::Mode::IfNot:
+                ok = v == 0;
+                break;
+            case AnimatorCondition::Mode::Greater:
+                ok = v > c.threshold;
+                break;
+            case AnimatorCondition::Mode::Less:
+                ok = v < c.threshold;
+                break;
+            case AnimatorCondition::Mode::Equals:
+                ok = v == c.threshold;
+                break;
+            case AnimatorCondition::Mode::NotEqual:
+                ok = v != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -310,7 +332,9 @@ const std::string& Animator::GetCurrentStateName() const {
     return controller_ && state_ >= 0 ? controller_->state(state_).name : NoName();
 }
 
-bool Animator::IsInState(std::string_view name) const { return state_ >= 0 && GetCurrentStateName() == name; }
+bool Animator::IsInState(std::string_view name) const {
+    return state_ >= 0 && GetCurrentStateName() == name;
+}
 
 float Animator::GetNormalizedTime() const {
     if (!controller_ || state_ < 0) return 0;
@@ -321,7 +345,9 @@ float Animator::GetCurrentStateLength() const {
     return controller_ && state_ >= 0 ? controller_->state(state_).Length() : 0;
 }
 
-bool Animator::IsCurrentStateLooping() const { return controller_ && state_ >= 0 && controller_->state(state_).Loops(); }
+bool Animator::IsCurrentStateLooping() const {
+    return controller_ && state_ >= 0 && controller_->state(state_).Loops();
+}
 
 // ---------------------------------------------------------------- parameters
 
@@ -368,6 +394,8 @@ void Animator::SetTrigger(std::string_view name) {
 void Animator::ResetTrigger(std::string_view name) {
     if (int i = Parameter(name, true, "reset"); i >= 0) values_[size_t(i)] = 0;
 }
-bool Animator::HasParameter(std::string_view name) const { return controller_ && controller_->FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const {
+    return controller_ && controller_->FindParameter(name) >= 0;
+}
 
 }  // namespace tt

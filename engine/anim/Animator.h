@@ -30,7 +30,7 @@ enum class AnimatorUpdateMode {
 // A non-looping clip holds its last pose once it has ended, and is written every frame while its
 // state plays, like any other pose: what a clip animates belongs to the animator.
 class Animator : public Behaviour<Animator> {
-public:
+  public:
     Animator() = default;
     explicit Animator(ControllerPtr controller) : controller_(std::move(controller)) { ResetParameters(); }
     Animator(const Animator& other);
@@ -75,7 +75,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class AnimationSystem;
     struct Binding {
         const ClipTrack* track = nullptr;
@@ -101,11 +101,11 @@ private:
     ControllerPtr controller_;
     std::vector<float> values_;  // per controller parameter
     int state_ = -1;
-    double time_ = 0;             // seconds into the state, unwrapped
+    double time_ = 0;              // seconds into the state, unwrapped
     bool startEventsDue_ = false;  // the next advance fires events at the start time too
-    bool playing_ = false;             // between OnEnable and OnDisable
+    bool playing_ = false;         // between OnEnable and OnDisable
     bool playedWhileDisabled_ = false;
-    std::uint64_t serial_ = 0;    // changes with every state entered
+    std::uint64_t serial_ = 0;  // changes with every state entered
     std::vector<Binding> bindings_;
     std::vector<std::string> warned_;
     bool registered_ = false;

@@ -4,17 +4,23 @@
 
 namespace tt {
 
-float AnimatorState::Length() const { return clip ? clip->length() : 1.0f; }
+float AnimatorState::Length() const {
+    return clip ? clip->length() : 1.0f;
+}
 
 // ---------------------------------------------------------------- transitions
 
 namespace {
 const char* TypeName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -23,8 +29,8 @@ const char* TypeName(AnimatorParameterType type) {
 AnimatorTransition& AnimatorTransition::When(std::string_view parameter, bool value) {
     int index = owner_ ? owner_->FindParameter(parameter) : -1;
     if (index < 0) {
-        Log::Warning("Animator controller '" + (owner_ ? owner_->name() : std::string()) + "' has no parameter '" +
-                     std::string(parameter) + "' for a transition condition");
+        Log::Warning("Animator controller '" + (owner_ ? owner_->name() : std::string()) +
+                     "' has no parameter '" + std::string(parameter) + "' for a transition condition");
         return *this;
     }
     auto type = owner_->parameters()[size_t(index)].type;
@@ -42,13 +48,14 @@ AnimatorTransition& AnimatorTransition::When(std::string_view parameter, bool va
     return *this;
 }
 
-AnimatorTransition& AnimatorTransition::When(std::string_view parameter, AnimatorCondition::Mode mode, float threshold) {
+AnimatorTransition& AnimatorTransition::When(std::string_view parameter, AnimatorCondition::Mode mode,
+                                             float threshold) {
     using Mode = AnimatorCondition::Mode;
     if (mode == Mode::If || mode == Mode::IfNot) return When(parameter, mode == Mode::If);
     int index = owner_ ? owner_->FindParameter(parameter) : -1;
     if (index < 0) {
-        Log::Warning("Animator controller '" + (owner_ ? owner_->name() : std::string()) + "' has no parameter '" +
-                     std::string(parameter) + "' for a transition condition");
+        Log::Warning("Animator controller '" + (owner_ ? owner_->name() : std::string()) +
+                     "' has no parameter '" + std::string(parameter) + "' for a transition condition");
         return *this;
     }
     auto type = owner_->parameters()[size_t(index)].type;
@@ -83,7 +90,8 @@ AnimatorTransition& AnimatorTransition::ToSelf(bool allowed) {
 AnimatorState& AnimatorController::AddState(std::string name, ClipPtr clip, float speed) {
     for (auto& s : states_)
         if (s.name == name) {
-            Log::Warning("Animator controller '" + name_ + "' already has a state '" + name + "'; it is replaced");
+            Log::Warning("Animator controller '" + name_ + "' already has a state '" + name +
+                         "'; it is replaced");
             s.clip = std::move(clip);
             s.speed = speed;
             s.loop.reset();
@@ -100,7 +108,8 @@ AnimatorState& AnimatorController::AddState(std::string name, ClipPtr clip, floa
 void AnimatorController::SetDefaultState(std::string_view name) {
     int index = FindState(name);
     if (index < 0) {
-        Log::Warning("Animator controller '" + name_ + "' has no state '" + std::string(name) + "' to start in");
+        Log::Warning("Animator controller '" + name_ + "' has no state '" + std::string(name) +
+                     "' to start in");
         return;
     }
     defaultState_ = index;
@@ -109,7 +118,8 @@ void AnimatorController::SetDefaultState(std::string_view name) {
 void AnimatorController::AddParameter(std::string name, AnimatorParameterType type, float value) {
     for (auto& p : parameters_)
         if (p.name == name) {
-            Log::Warning("Animator controller '" + name_ + "' already has a parameter '" + name + "'; it is replaced");
+            Log::Warning("Animator controller '" + name_ + "' already has a parameter '" + name +
+                         "'; it is replaced");
             p.type = type;
             p.defaultValue = value;
             return;
@@ -126,9 +136,12 @@ void AnimatorController::AddInt(std::string name, int value) {
 void AnimatorController::AddFloat(std::string name, float value) {
     AddParameter(std::move(name), AnimatorParameterType::Float, value);
 }
-void AnimatorController::AddTrigger(std::string name) { AddParameter(std::move(name), AnimatorParameterType::Trigger, 0); }
+void AnimatorController::AddTrigger(std::string name) {
+    AddParameter(std::move(name), AnimatorParameterType::Trigger, 0);
+}
 
-AnimatorTransition& AnimatorController::NewTransition(std::deque<AnimatorTransition>& list, int from, int to) {
+AnimatorTransition& AnimatorController::NewTransition(std::deque<AnimatorTransition>& list, int from,
+                                                      int to) {
     AnimatorTransition& t = list.emplace_back();
     t.owner_ = this;
     t.from = from;

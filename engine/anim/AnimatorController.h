@@ -42,7 +42,7 @@ struct AnimatorCondition {
 // when it has an exit time, once the state's normalized time has reached it. The switch is instant:
 // `duration` is kept for the scene data but not blended.
 class AnimatorTransition {
-public:
+  public:
     int from = -1;  // -1: from any state
     int to = -1;
     std::vector<AnimatorCondition> conditions;
@@ -61,7 +61,7 @@ public:
     AnimatorTransition& Offset(float normalizedTime);
     AnimatorTransition& ToSelf(bool allowed = true);
 
-private:
+  private:
     friend class AnimatorController;
     const AnimatorController* owner_ = nullptr;
 };
@@ -77,7 +77,7 @@ private:
 //   c->AddTransition("Close", "Open").When("IsOpen");
 //   c->AddTransition("Open", "Close").When("IsOpen", false);
 class AnimatorController {
-public:
+  public:
     explicit AnimatorController(std::string name = {}) : name_(std::move(name)) {}
     // Transitions point back at their controller while they are built.
     AnimatorController(const AnimatorController&) = delete;
@@ -110,7 +110,7 @@ public:
     const std::deque<AnimatorTransition>& anyStateTransitions() const { return anyTransitions_; }
     const std::deque<AnimatorTransition>& transitions() const { return transitions_; }
 
-private:
+  private:
     void AddParameter(std::string name, AnimatorParameterType type, float value);
     AnimatorTransition& NewTransition(std::deque<AnimatorTransition>& list, int from, int to);
 

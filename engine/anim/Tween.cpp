@@ -36,18 +36,22 @@ const TweenValue* TweenArgs::Find(std::string_view key) const {
 namespace {
 const char* KindName(TweenValue::Kind kind) {
     switch (kind) {
-        case TweenValue::Kind::Number: return "a number";
-        case TweenValue::Kind::Bool: return "true or false";
-        case TweenValue::Kind::Text: return "a name";
-        case TweenValue::Kind::Vector: return "a vector";
+        case TweenValue::Kind::Number:
+            return "a number";
+        case TweenValue::Kind::Bool:
+            return "true or false";
+        case TweenValue::Kind::Text:
+            return "a name";
+        case TweenValue::Kind::Vector:
+            return "a vector";
     }
     return "?";
 }
 
 bool Want(const TweenArg& a, TweenValue::Kind kind, const GameObject& object) {
     if (a.value.kind() == kind) return true;
-    Log::Warning("Tween parameter '" + a.key + "' on '" + object.name() + "' needs " + KindName(kind) + ", not " +
-                 KindName(a.value.kind()) + "; it is ignored");
+    Log::Warning("Tween parameter '" + a.key + "' on '" + object.name() + "' needs " + KindName(kind) +
+                 ", not " + KindName(a.value.kind()) + "; it is ignored");
     return false;
 }
 
@@ -117,15 +121,33 @@ void Tween::Request(GameObject& object, Kind kind, Mode mode, const TweenArgs& a
     runner->Add(std::move(job));
 }
 
-void Tween::MoveTo(GameObject& o, const TweenArgs& a) { Request(o, Kind::Move, Mode::To, a); }
-void Tween::MoveFrom(GameObject& o, const TweenArgs& a) { Request(o, Kind::Move, Mode::From, a); }
-void Tween::MoveBy(GameObject& o, const TweenArgs& a) { Request(o, Kind::Move, Mode::By, a); }
-void Tween::RotateTo(GameObject& o, const TweenArgs& a) { Request(o, Kind::Rotate, Mode::To, a); }
-void Tween::RotateFrom(GameObject& o, const TweenArgs& a) { Request(o, Kind::Rotate, Mode::From, a); }
-void Tween::RotateBy(GameObject& o, const TweenArgs& a) { Request(o, Kind::Rotate, Mode::By, a); }
-void Tween::ScaleTo(GameObject& o, const TweenArgs& a) { Request(o, Kind::Scale, Mode::To, a); }
-void Tween::ScaleFrom(GameObject& o, const TweenArgs& a) { Request(o, Kind::Scale, Mode::From, a); }
-void Tween::ScaleBy(GameObject& o, const TweenArgs& a) { Request(o, Kind::Scale, Mode::By, a); }
+void Tween::MoveTo(GameObject& o, const TweenArgs& a) {
+    Request(o, Kind::Move, Mode::To, a);
+}
+void Tween::MoveFrom(GameObject& o, const TweenArgs& a) {
+    Request(o, Kind::Move, Mode::From, a);
+}
+void Tween::MoveBy(GameObject& o, const TweenArgs& a) {
+    Request(o, Kind::Move, Mode::By, a);
+}
+void Tween::RotateTo(GameObject& o, const TweenArgs& a) {
+    Request(o, Kind::Rotate, Mode::To, a);
+}
+void Tween::RotateFrom(GameObject& o, const TweenArgs& a) {
+    Request(o, Kind::Rotate, Mode::From, a);
+}
+void Tween::RotateBy(GameObject& o, const TweenArgs& a) {
+    Request(o, Kind::Rotate, Mode::By, a);
+}
+void Tween::ScaleTo(GameObject& o, const TweenArgs& a) {
+    Request(o, Kind::Scale, Mode::To, a);
+}
+void Tween::ScaleFrom(GameObject& o, const TweenArgs& a) {
+    Request(o, Kind::Scale, Mode::From, a);
+}
+void Tween::ScaleBy(GameObject& o, const TweenArgs& a) {
+    Request(o, Kind::Scale, Mode::By, a);
+}
 
 void Tween::Stop(GameObject& object) {
     if (auto* runner = object.GetComponent<TweenRunner>()) runner->jobs_.clear();
@@ -139,7 +161,8 @@ int Tween::Count(const GameObject& object) {
 // ---------------------------------------------------------------- the runner
 
 void TweenRunner::OnEnable() {
-    if (auto* system = runtime().GetSystem<AnimationSystem>()) system->Add(*this);
+    if (auto* system = runtime().GetSystem<AnimationSystem>())
+        system->Add(*this);
     else {
         static bool warned = false;
         if (!warned) Log::Warning("The runtime has no animation system: tweens don't run");
@@ -160,8 +183,9 @@ void TweenRunner::Add(Job job) {
         for (int i = 0; i < 3; ++i)
             if (job.axes[size_t(i)]) {
                 job.start[i] = job.given[i];
-                job.end[i] = job.kind == Tween::Kind::Rotate ? job.start[i] + ShortTurn(present[i] - job.start[i])
-                                                             : present[i];
+                job.end[i] = job.kind == Tween::Kind::Rotate
+                                 ? job.start[i] + ShortTurn(present[i] - job.start[i])
+                                 : present[i];
             }
         Write(job, job.start);
     }
@@ -171,9 +195,12 @@ void TweenRunner::Add(Job job) {
 glm::vec3 TweenRunner::Read(const Job& job) const {
     const Transform& t = transform();
     switch (job.kind) {
-        case Tween::Kind::Move: return job.local ? t.localPosition() : t.position();
-        case Tween::Kind::Rotate: return job.local ? t.localEulerAngles() : t.eulerAngles();
-        case Tween::Kind::Scale: return t.localScale();
+        case Tween::Kind::Move:
+            return job.local ? t.localPosition() : t.position();
+        case Tween::Kind::Rotate:
+            return job.local ? t.localEulerAngles() : t.eulerAngles();
+        case Tween::Kind::Scale:
+            return t.localScale();
     }
     return {};
 }
@@ -186,9 +213,15 @@ void TweenRunner::Write(const Job& job, const glm::vec3& value) {
         if (job.axes[size_t(i)]) v[i] = value[i];
     Transform& t = transform();
     switch (job.kind) {
-        case Tween::Kind::Move: job.local ? t.SetLocalPosition(v) : t.SetPosition(v); break;
-        case Tween::Kind::Rotate: job.local ? t.SetLocalEulerAngles(v) : t.SetEulerAngles(v); break;
-        case Tween::Kind::Scale: t.SetLocalScale(v); break;
+        case Tween::Kind::Move:
+            job.local ? t.SetLocalPosition(v) : t.SetPosition(v);
+            break;
+        case Tween::Kind::Rotate:
+            job.local ? t.SetLocalEulerAngles(v) : t.SetEulerAngles(v);
+            break;
+        case Tween::Kind::Scale:
+            t.SetLocalScale(v);
+            break;
     }
 }
 
@@ -204,13 +237,18 @@ void TweenRunner::Begin(Job& job) {
                 case Tween::Mode::To:
                     job.end[i] = job.kind == Tween::Kind::Rotate ? s + ShortTurn(g - s) : g;
                     break;
-                case Tween::Mode::By: job.end[i] = job.kind == Tween::Kind::Scale ? s * g : s + g; break;
-                default: break;
+                case Tween::Mode::By:
+                    job.end[i] = job.kind == Tween::Kind::Scale ? s * g : s + g;
+                    break;
+                default:
+                    break;
             }
         }
     }
-    if (job.speed > 0) job.duration = glm::length(job.end - job.start) / job.speed;
-    else job.duration = job.time;
+    if (job.speed > 0)
+        job.duration = glm::length(job.end - job.start) / job.speed;
+    else
+        job.duration = job.time;
     // The newest tween of a kind drives its axes; older ones let go of them.
     for (Job& other : jobs_) {
         if (&other == &job || !other.started || other.done || other.kind != job.kind) continue;
@@ -259,7 +297,8 @@ void TweenRunner::Advance(float seconds, float unscaledSeconds) {
             if (std::fmod(round, 2.0) != 0) progress = 1 - progress;
         }
         glm::vec3 value;
-        for (int k = 0; k < 3; ++k) value[k] = Easing::Evaluate(job.ease, job.start[k], job.end[k], float(progress));
+        for (int k = 0; k < 3; ++k)
+            value[k] = Easing::Evaluate(job.ease, job.start[k], job.end[k], float(progress));
         Write(job, value);
     }
     std::erase_if(jobs_, [](const Job& j) { return j.done; });

@@ -15,7 +15,7 @@ class GameObject;
 
 // One value of a tween request's table: a number, a true/false, a name or a 3D vector.
 class TweenValue {
-public:
+  public:
     enum class Kind { Number, Bool, Text, Vector };
     TweenValue(float v) : kind_(Kind::Number), number_(v) {}
     TweenValue(double v) : kind_(Kind::Number), number_(float(v)) {}
@@ -34,7 +34,7 @@ public:
     const std::string& text() const { return text_; }
     const glm::vec3& vector() const { return vector_; }
 
-private:
+  private:
     Kind kind_;
     float number_ = 0;
     bool flag_ = false;
@@ -63,7 +63,7 @@ struct TweenArg {
 //   "oncomplete"        an operation sent to the object when a non-looping tween ends
 // An unknown key logs one warning per key name; a value of the wrong kind logs a warning and is ignored.
 class TweenArgs {
-public:
+  public:
     TweenArgs() = default;
     TweenArgs(std::initializer_list<TweenArg> args);
 
@@ -72,7 +72,7 @@ public:
     const TweenValue* Find(std::string_view key) const;
     const std::vector<TweenArg>& entries() const { return entries_; }
 
-private:
+  private:
     std::vector<TweenArg> entries_;
 };
 
@@ -86,7 +86,7 @@ private:
 // "By": moves and rotations add the given amounts (degrees for rotations); scales multiply by them.
 // Scales are always local. Start values are taken when the tween starts, after its delay.
 class Tween {
-public:
+  public:
     static void MoveTo(GameObject& object, const TweenArgs& args);
     static void MoveFrom(GameObject& object, const TweenArgs& args);
     static void MoveBy(GameObject& object, const TweenArgs& args);
@@ -104,14 +104,14 @@ public:
     enum class Kind { Move, Rotate, Scale };
     enum class Mode { To, From, By };
 
-private:
+  private:
     static void Request(GameObject& object, Kind kind, Mode mode, const TweenArgs& args);
 };
 
 // Runs the tweens of its object, in the animation phase after the animators (through the
 // AnimationSystem). Added by the first tween request; a copy of the object starts without tweens.
 class TweenRunner : public Behaviour<TweenRunner> {
-public:
+  public:
     TweenRunner() = default;
     TweenRunner(const TweenRunner& other) : Behaviour<TweenRunner>(other) {}
 
@@ -122,7 +122,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Tween;
     friend class AnimationSystem;
     struct Job {

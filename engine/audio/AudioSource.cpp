@@ -28,7 +28,8 @@ AudioSystem* AudioSource::Connect() {
     if (!sys) {
         if (!warnedNoSystem_) {
             warnedNoSystem_ = true;
-            Log::Warning("AudioSource on '" + gameObject().name() + "': the runtime has no AudioSystem, so it stays silent");
+            Log::Warning("AudioSource on '" + gameObject().name() +
+                         "': the runtime has no AudioSystem, so it stays silent");
         }
         return nullptr;
     }
@@ -102,7 +103,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     if (Mixer::Channel c = channel(); c != Mixer::NoChannel) System()->CloseChannel(c);

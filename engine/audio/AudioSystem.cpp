@@ -18,8 +18,9 @@ float ClampVolume(float v) {
 }  // namespace
 
 AudioSystem::AudioSystem(Runtime& runtime)
-    : generation_(nextGeneration++),
-      clips_([&runtime]() -> const Resources* { return runtime.hasResources() ? &runtime.resources() : nullptr; }) {}
+    : generation_(nextGeneration++), clips_([&runtime]() -> const Resources* {
+          return runtime.hasResources() ? &runtime.resources() : nullptr;
+      }) {}
 
 AudioSystem::~AudioSystem() {
     // The runtime drops its scenes before its systems without running their destroy callbacks, so

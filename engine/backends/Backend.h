@@ -11,7 +11,7 @@ class Mixer;
 // The narrow interface between the runtime and a platform: clock and events in, a draw list and
 // mixer commands out. The headless backend answers it without a display.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Seconds since the previous frame (the headless clock answers 1/60 exactly).
     virtual float NextFrameDelta() = 0;

@@ -23,7 +23,7 @@ CallArgKind KindOf(const CallArg& arg);
 // The operations of one component class that can be called by name (interface buttons, animation
 // events, delayed calls, messages). Each class lists them once in `static void DeclareCalls(CallTable&)`.
 class CallTable {
-public:
+  public:
     struct Entry {
         std::string name;
         CallArgKind kind = CallArgKind::None;
@@ -34,7 +34,8 @@ public:
 
     template <class T>
     void Add(std::string name, void (T::*fn)()) {
-        Push(std::move(name), CallArgKind::None, [fn](Component& c, const CallArg&) { (static_cast<T&>(c).*fn)(); });
+        Push(std::move(name), CallArgKind::None,
+             [fn](Component& c, const CallArg&) { (static_cast<T&>(c).*fn)(); });
     }
     template <class T>
     void Add(std::string name, void (T::*fn)(int)) {
@@ -79,7 +80,7 @@ public:
     // argument becomes the type's default. False when it cannot be converted.
     static bool Adapt(CallArgKind want, const CallArg& given, CallArg& out);
 
-private:
+  private:
     void Push(std::string name, CallArgKind kind, std::function<void(Component&, const CallArg&)> fn) {
         Entry e;
         e.name = std::move(name);

@@ -9,12 +9,17 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 Component::~Component() = default;
 
 GameObject& Component::gameObject() const {
-    if (!owner_) throw MissingReference("MissingReference: the " + TypeName() + " is not attached to an object");
+    if (!owner_)
+        throw MissingReference("MissingReference: the " + TypeName() + " is not attached to an object");
     return *owner_;
 }
 
-Transform& Component::transform() const { return gameObject().transform(); }
-Runtime& Component::runtime() const { return gameObject().runtime(); }
+Transform& Component::transform() const {
+    return gameObject().transform();
+}
+Runtime& Component::runtime() const {
+    return gameObject().runtime();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -22,7 +27,9 @@ void Component::SetEnabled(bool enabled) {
     if (owner_) owner_->runtime().OnComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 Coroutine Component::StartCoroutine(Routine routine, std::string name) {
     return runtime().StartRoutine(*this, std::move(routine), std::move(name));
@@ -50,15 +57,21 @@ void Component::StopAllCoroutines() {
     if (owner_) runtime().StopRoutines(*this, {});
 }
 
-void Component::Invoke(std::string name, float seconds) { runtime().AddInvoke(*this, std::move(name), seconds, -1); }
+void Component::Invoke(std::string name, float seconds) {
+    runtime().AddInvoke(*this, std::move(name), seconds, -1);
+}
 void Component::InvokeRepeating(std::string name, float delay, float interval) {
     runtime().AddInvoke(*this, std::move(name), delay, interval);
 }
-void Component::CancelInvoke() { runtime().CancelInvokes(*this, {}); }
+void Component::CancelInvoke() {
+    runtime().CancelInvokes(*this, {});
+}
 void Component::CancelInvoke(std::string_view name) {
     if (!name.empty()) runtime().CancelInvokes(*this, name);
 }
-bool Component::IsInvoking(std::string_view name) const { return owner_ && runtime().IsInvoking(*this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    return owner_ && runtime().IsInvoking(*this, name);
+}
 
 bool Component::CallByName(std::string_view name, const CallArg& arg) {
     const CallTable::Entry* e = Calls().Find(name);
@@ -73,8 +86,8 @@ bool Component::CallByName(std::string_view name, const CallArg& arg) {
     }
     CallArg adapted;
     if (!CallTable::Adapt(e->kind, arg, adapted)) {
-        Log::Warning("Operation '" + std::string(name) + "' of " + where + " takes " + CallArgKindName(e->kind) +
-                     ", not " + CallArgKindName(KindOf(arg)));
+        Log::Warning("Operation '" + std::string(name) + "' of " + where + " takes " +
+                     CallArgKindName(e->kind) + ", not " + CallArgKindName(KindOf(arg)));
         return false;
     }
     if (!owner_) {
@@ -90,6 +103,8 @@ const CallTable& Component::Calls() const {
     return empty;
 }
 
-std::string Component::TypeName() const { return ReadableTypeName(typeid(*this)); }
+std::string Component::TypeName() const {
+    return ReadableTypeName(typeid(*this));
+}
 
 }  // namespace tt

@@ -24,7 +24,7 @@ enum ComponentHook : std::uint32_t { HookUpdate = 1, HookFixedUpdate = 2, HookLa
 // public lifecycle operations you need; the runtime calls them inside a guard, so an exception ends
 // only that call.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
@@ -78,7 +78,7 @@ public:
     virtual std::uint32_t Hooks() const { return 0; }
     std::string TypeName() const;
 
-private:
+  private:
     friend class Runtime;
     friend class GameObject;
     GameObject* owner_ = nullptr;
@@ -91,12 +91,14 @@ private:
 };
 
 template <class T>
-concept HasDeclareCalls = requires(CallTable& t) { T::DeclareCalls(t); };
+concept HasDeclareCalls = requires(CallTable& t) {
+    T::DeclareCalls(t);
+};
 
 // Gives a component class its copy operation, its call table and its per-frame hooks.
 template <class Derived, class Base = Component>
 class Behaviour : public Base {
-public:
+  public:
     using Base::Base;
 
     std::unique_ptr<Component> Clone() const override {
@@ -113,8 +115,10 @@ public:
     std::uint32_t Hooks() const override {
         std::uint32_t h = 0;
         if constexpr (!std::is_same_v<decltype(&Derived::Update), void (Component::*)()>) h |= HookUpdate;
-        if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>) h |= HookFixedUpdate;
-        if constexpr (!std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>) h |= HookLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>)
+            h |= HookFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>)
+            h |= HookLateUpdate;
         return h;
     }
 };

@@ -14,7 +14,7 @@ class Scene;
 // A named object in a scene: a tag, an active flag, a transform (always the first component) and
 // further components. Created, copied and destroyed through the Runtime.
 class GameObject : public Object {
-public:
+  public:
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -56,7 +56,8 @@ public:
         if (!includeInactive && !activeInHierarchy_) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (int i = 0; i < transform_->childCount(); ++i)
-            if (auto* t = transform_->GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = transform_->GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
     template <class T>
@@ -88,7 +89,7 @@ public:
     // "Parent/Child/Name" from the scene root.
     std::string Path() const;
 
-private:
+  private:
     friend class Runtime;
     friend class Transform;
     GameObject(Runtime& runtime, std::string name, std::unique_ptr<Transform> transform);

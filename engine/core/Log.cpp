@@ -20,9 +20,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -35,9 +38,15 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (auto& [id, sink] : s.sinks) sink(level, text);
 }
 
-void Log::SetOutputEnabled(bool enabled) { State().output = enabled; }
-bool Log::OutputEnabled() { return State().output; }
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void Log::SetOutputEnabled(bool enabled) {
+    State().output = enabled;
+}
+bool Log::OutputEnabled() {
+    return State().output;
+}
+void Log::SetConsoleLevel(LogLevel level) {
+    State().consoleLevel = level;
+}
 
 int Log::AddSink(Sink sink) {
     auto& s = State();
@@ -63,7 +72,9 @@ LogCapture::~LogCapture() {
     Log::SetOutputEnabled(restoreOutput);
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     for (auto& l : lines)

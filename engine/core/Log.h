@@ -12,7 +12,7 @@ const char* LogLevelName(LogLevel level);
 
 // The process-wide log. Output goes to stderr unless switched off; tests attach a capture.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -33,7 +33,7 @@ public:
 
 // Records every line written while it lives. Used by tests.
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -51,7 +51,7 @@ public:
     std::string All() const;
     void Clear() { lines.clear(); }
 
-private:
+  private:
     std::vector<Line> lines;
     int sinkId;
     bool restoreOutput;

@@ -52,7 +52,9 @@ Object& Object::operator=(const Object& other) {
     return *this;
 }
 
-Object::~Object() { Table().Release(id_, name_); }
+Object::~Object() {
+    Table().Release(id_, name_);
+}
 
 Object* Object::Resolve(ObjectId id) {
     auto& t = Table();

@@ -15,7 +15,7 @@ struct ObjectId {
 // Base of game objects and components: a name and a slot in the handle table, so that weak handles
 // can tell whether their target still exists. Copying gives the copy a fresh identity.
 class Object {
-public:
+  public:
     Object();
     Object(const Object& other);
     Object& operator=(const Object& other);
@@ -30,10 +30,10 @@ public:
     // Name the target had when it was destroyed, for error messages; empty when unknown.
     static std::string_view LastKnownName(ObjectId id);
 
-protected:
+  protected:
     std::string name_;
 
-private:
+  private:
     ObjectId id_;
 };
 

@@ -5,7 +5,7 @@ namespace tt {
 
 // The one seedable random source. Same seed, same sequence on every platform.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed);
     std::uint64_t seed() const { return seed_; }
@@ -18,7 +18,7 @@ public:
     float Value();
     std::uint64_t NextBits();
 
-private:
+  private:
     std::uint64_t seed_ = 1;
     std::uint64_t s_[4]{};
 };

@@ -12,7 +12,7 @@ std::string ReadableTypeName(const std::type_info& type);
 
 // Thrown when an empty or stale handle is used.
 class MissingReference : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -21,17 +21,17 @@ class RefBase;
 // While an object subtree is being copied, every handle copied is remembered so that handles pointing
 // inside the subtree can be turned to the copy's counterparts afterwards.
 class RefCopyTracker {
-public:
+  public:
     static RefCopyTracker* active;
     virtual void Track(RefBase* ref) = 0;
     virtual void Untrack(RefBase* ref) = 0;
 
-protected:
+  protected:
     ~RefCopyTracker() = default;
 };
 
 class RefBase {
-public:
+  public:
     RefBase() = default;
     explicit RefBase(const Object* target) : id_(target ? target->id() : ObjectId{}) {}
     RefBase(const RefBase& other) : id_(other.id_) {
@@ -51,10 +51,10 @@ public:
     bool IsUnset() const { return id_.index == 0; }
     void Retarget(ObjectId id) { id_ = id; }
 
-protected:
+  protected:
     [[noreturn]] void ThrowMissing(const std::type_info& type) const;
 
-private:
+  private:
     ObjectId id_;
 };
 
@@ -62,7 +62,7 @@ private:
 // empty handle throws MissingReference naming what was missing.
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const T* target) : RefBase(target) {}

@@ -10,7 +10,9 @@ std::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept 
     return child;  // run the child at once, inside the parent's slot
 }
 
-bool Coroutine::IsRunning() const { return state_ && state_->serial == serial_; }
+bool Coroutine::IsRunning() const {
+    return state_ && state_->serial == serial_;
+}
 
 void Coroutine::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
     auto* st = h.promise().state;

@@ -21,7 +21,7 @@ struct RoutineState;
 //       co_await Other();        // runs another routine and waits for it
 //   }
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
@@ -74,7 +74,7 @@ public:
     Awaiter operator co_await() & noexcept { return {handle_}; }
     Awaiter operator co_await() && noexcept { return {handle_}; }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -84,7 +84,7 @@ private:
 
 // A started routine, to ask whether it still runs or to stop it; empty when the start failed.
 class Coroutine {
-public:
+  public:
     Coroutine() = default;
     bool IsRunning() const;
     explicit operator bool() const { return state_ != nullptr; }
@@ -94,7 +94,7 @@ public:
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
     void await_resume() const {}
 
-private:
+  private:
     friend class Runtime;
     friend class Component;
     Coroutine(RoutineState* state, std::uint64_t serial) : state_(state), serial_(serial) {}

@@ -46,7 +46,9 @@ Runtime::~Runtime() {
     while (!systems_.empty()) systems_.pop_back();
 }
 
-void Runtime::SetTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
+void Runtime::SetTimeScale(float scale) {
+    time_.timeScale = std::max(0.0f, scale);
+}
 
 PreferenceStore& Runtime::prefs() {
     if (!prefs_) throw MissingReference("MissingReference: the runtime has no preference store");
@@ -58,7 +60,8 @@ Resources& Runtime::resources() {
     return *resources_;
 }
 
-void Runtime::ReportException(const Component* component, std::string_view callback, std::string_view what) noexcept {
+void Runtime::ReportException(const Component* component, std::string_view callback,
+                              std::string_view what) noexcept {
     try {
         std::string who = component ? component->TypeName() : std::string("runtime");
         if (component && component->attached()) who += " on '" + component->gameObject().name() + "'";
@@ -69,9 +72,12 @@ void Runtime::ReportException(const Component* component, std::string_view callb
 
 // ---------------------------------------------------------------- objects
 
-std::vector<Scene*> Runtime::LoadedScenes() const { return {active_.get(), persistent_.get()}; }
+std::vector<Scene*> Runtime::LoadedScenes() const {
+    return {active_.get(), persistent_.get()};
+}
 
-GameObject& Runtime::NewObject(std::string name, std::unique_ptr<Transform> transform, Transform* parent, Scene& scene) {
+GameObject& Runtime::NewObject(std::string name, std::unique_ptr<Transform> transform, Transform* parent,
+                               Scene& scene) {
     std::unique_ptr<GameObject> obj(new GameObject(*this, std::move(name), std::move(transform)));
     GameObject& ref = *obj;
     Scene* target = parent ? parent->gameObject().scene_ : &scene;
@@ -86,7 +92,8 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
     return CreateObjectWithTransform(std::move(name), std::make_unique<Transform>(), parent);
 }
 
-GameObject& Runtime::CreateObjectWithTransform(std::string name, std::unique_ptr<Transform> transform, Transform* parent) {
+GameObject& Runtime::CreateObjectWithTransform(std::string name, std::unique_ptr<Transform> transform,
+                                               Transform* parent) {
     return NewObject(std::move(name), std::move(transform), parent, *active_);
 }
 
@@ -128,7 +135,7 @@ GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent, 
 
     Scene& scene = parent ? *parent->gameObject().scene_ : *active_;
     std::function<GameObject&(const GameObject&, Transform*)> clone = [&](const GameObject& src,
-                                                                         Transform* under) -> GameObject& {
+                                                                          Transform* under) -> GameObject& {
         auto t = std::unique_ptr<Transform>(static_cast<Transform*>(src.transform_->Clone().release()));
         GameObject& dst = NewObject(src.name(), std::move(t), under, scene);
         dst.tag_ = src.tag_;
@@ -168,8 +175,8 @@ GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent, 
     return *result;
 }
 
-GameObject& Runtime::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
-                                 Transform* parent) {
+GameObject& Runtime::Instantiate(const GameObject& original, const glm::vec3& position,
+                                 const glm::quat& rotation, Transform* parent) {
     ++deferDepth_;
     GameObject* copy;
     try {
@@ -204,7 +211,8 @@ void Runtime::Destroy(GameObject& object, float delay) {
 
 void Runtime::Destroy(Component& component) {
     if (&component == component.owner_->transform_) {
-        Log::Error("A transform can't be destroyed on its own; destroy '" + component.owner_->name() + "' instead");
+        Log::Error("A transform can't be destroyed on its own; destroy '" + component.owner_->name() +
+                   "' instead");
         return;
     }
     if (component.destroyPending_) return;
@@ -271,17 +279,21 @@ void Runtime::ForEachObject(const std::function<void(GameObject&)>& visit, bool 
 
 GameObject* Runtime::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.CompareTag(tag)) found = &o;
-    }, false);
+    ForEachObject(
+        [&](GameObject& o) {
+            if (!found && o.CompareTag(tag)) found = &o;
+        },
+        false);
     return found;
 }
 
 std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
-        if (o.CompareTag(tag)) out.push_back(&o);
-    }, false);
+    ForEachObject(
+        [&](GameObject& o) {
+            if (o.CompareTag(tag)) out.push_back(&o);
+        },
+        false);
     return out;
 }
 
@@ -314,8 +326,10 @@ void Runtime::OnComponentEnabledChanged(Component& c) {
     GameObject& o = *c.owner_;
     // A component not woken yet is woken (and enabled) with its scene or copy, not here.
     if (o.scene_->inert_ || !o.activeInHierarchy_ || !c.awoken_ || c.destroyPending_) return;
-    if (c.enabled_ && !c.onEnableCalled_) ApplyEnable(c);
-    else if (!c.enabled_ && c.onEnableCalled_) ApplyDisable(c);
+    if (c.enabled_ && !c.onEnableCalled_)
+        ApplyEnable(c);
+    else if (!c.enabled_ && c.onEnableCalled_)
+        ApplyDisable(c);
 }
 
 void Runtime::ActivateTree(GameObject& object) {
@@ -332,7 +346,8 @@ void Runtime::ActivateTree(GameObject& object) {
             if (hooks & HookLateUpdate) lateList_.push_back(&c);
             Guard(&c, "Awake", [&] { c.Awake(); });
         }
-        if (c.enabled_ && !c.onEnableCalled_ && object.activeInHierarchy_ && !c.destroyPending_) ApplyEnable(c);
+        if (c.enabled_ && !c.onEnableCalled_ && object.activeInHierarchy_ && !c.destroyPending_)
+            ApplyEnable(c);
     }
     std::vector<Ref<GameObject>> children;
     children.reserve(object.transform_->children_.size());
@@ -368,7 +383,8 @@ void Runtime::OnActiveChanged(GameObject& object) {
     bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;
     bool was = object.activeInHierarchy_;
     RefreshActive(object, parentActive);
-    if (!was && object.activeInHierarchy_ && !buildingDeferred() && !object.scene_->inert_) ActivateTree(object);
+    if (!was && object.activeInHierarchy_ && !buildingDeferred() && !object.scene_->inert_)
+        ActivateTree(object);
 }
 
 void Runtime::RunPendingStarts() {
@@ -386,7 +402,8 @@ void Runtime::RunUpdateList(std::vector<Component*>& list, void (Component::*hoo
     const size_t n = list.size();  // components added during the pass wait for the next frame
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c || c->destroyPending_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        if (!c || c->destroyPending_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_)
+            continue;
         Guard(c, name, [&] { (c->*hook)(); });
     }
 }
@@ -506,7 +523,8 @@ void Runtime::Resume(RoutineState& st, std::coroutine_handle<> h) {
             try {
                 std::rethrow_exception(err);
             } catch (const std::exception& e) {
-                ReportException(st.owner, "routine " + (st.name.empty() ? std::string("(unnamed)") : st.name), e.what());
+                ReportException(st.owner, "routine " + (st.name.empty() ? std::string("(unnamed)") : st.name),
+                                e.what());
             } catch (...) {
                 ReportException(st.owner, "routine " + st.name, "unknown exception");
             }
@@ -548,7 +566,9 @@ void Runtime::StopRoutine(const Coroutine& routine) {
     if (routine.IsRunning()) FreeRoutine(*routine.state_);
 }
 
-bool Runtime::IsRunning(const Coroutine& routine) const { return routine.IsRunning(); }
+bool Runtime::IsRunning(const Coroutine& routine) const {
+    return routine.IsRunning();
+}
 
 void Runtime::ScheduleSeconds(RoutineState& st, std::coroutine_handle<> h, float seconds, bool realtime) {
     ++st.ticket;
@@ -567,11 +587,20 @@ void Runtime::Schedule(RoutineState& st, std::coroutine_handle<> h, RoutineState
     st.queuedFrame = time_.frameCount;
     QueuedEntry e{&st, st.ticket, h};
     switch (wait) {
-        case RoutineState::Wait::NextFrame: nextFrame_.push_back(e); break;
-        case RoutineState::Wait::EndOfFrame: endOfFrame_.push_back(e); break;
-        case RoutineState::Wait::PhysicsStep: physicsStep_.push_back(e); break;
-        case RoutineState::Wait::Condition: conditions_.push_back(e); break;
-        default: break;
+        case RoutineState::Wait::NextFrame:
+            nextFrame_.push_back(e);
+            break;
+        case RoutineState::Wait::EndOfFrame:
+            endOfFrame_.push_back(e);
+            break;
+        case RoutineState::Wait::PhysicsStep:
+            physicsStep_.push_back(e);
+            break;
+        case RoutineState::Wait::Condition:
+            conditions_.push_back(e);
+            break;
+        default:
+            break;
     }
 }
 
@@ -595,9 +624,12 @@ void Runtime::ResumeConditions() {
         }
         bool holds = false;
         bool ok = Guard(st.owner, "routine condition", [&] { holds = st.condition && (*st.condition)(); });
-        if (!ok) FreeRoutine(st);
-        else if (holds) Resume(st, e.handle);
-        else conditions_.push_back(e);
+        if (!ok)
+            FreeRoutine(st);
+        else if (holds)
+            Resume(st, e.handle);
+        else
+            conditions_.push_back(e);
     }
     conditionsSpare_.clear();
 }
@@ -638,8 +670,8 @@ void Runtime::AddInvoke(Component& target, std::string name, float delay, float 
                      "', which has no operation of that name");
         return;
     }
-    delayedCalls_.push_back({Ref<Component>(target), std::move(name), time_.time + std::max(0.0f, delay), interval,
-                             time_.frameCount, false});
+    delayedCalls_.push_back({Ref<Component>(target), std::move(name), time_.time + std::max(0.0f, delay),
+                             interval, time_.frameCount, false});
 }
 
 void Runtime::CancelInvokes(const Component& target, std::string_view name) {
@@ -666,8 +698,10 @@ void Runtime::RunDelayedCalls() {
         }
         if (d.due > time_.time || (d.queuedFrame == time_.frameCount)) continue;
         std::string name = d.name;  // the call may add invokes and move the list
-        if (d.interval >= 0) d.due += std::max(d.interval, 1e-6f);
-        else d.cancelled = true;
+        if (d.interval >= 0)
+            d.due += std::max(d.interval, 1e-6f);
+        else
+            d.cancelled = true;
         target->CallByName(name);
         any = true;
     }
@@ -700,7 +734,8 @@ void Runtime::TearDown(GameObject& object) {
     }
     object.destroyPending_ = true;
     listsNeedCompaction_ = true;
-    for (size_t i = 0; i < object.transform_->children_.size(); ++i) TearDown(*object.transform_->children_[i]);
+    for (size_t i = 0; i < object.transform_->children_.size(); ++i)
+        TearDown(*object.transform_->children_[i]);
 }
 
 void Runtime::CompactLists() {
@@ -725,7 +760,8 @@ void Runtime::DestroyNow(GameObject& object) {
 }
 
 void Runtime::DestroyPending() {
-    for (int round = 0; round < 16 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++round) {
+    for (int round = 0; round < 16 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty());
+         ++round) {
         std::swap(pendingDestroy_, destroyBatch_);
         auto components = std::move(pendingComponentDestroy_);
         pendingComponentDestroy_.clear();
@@ -744,7 +780,8 @@ void Runtime::DestroyPending() {
         for (auto& r : destroyBatch_)
             if (GameObject* g = r.get()) DestroyNow(*g);
         for (auto& r : components)
-            if (Component* c = r.get()) std::erase_if(c->owner_->components_, [c](auto& p) { return p.get() == c; });
+            if (Component* c = r.get())
+                std::erase_if(c->owner_->components_, [c](auto& p) { return p.get() == c; });
         destroyBatch_.clear();
     }
 }
@@ -767,12 +804,12 @@ int Runtime::SceneIndexOf(std::string_view name) const {
 }
 
 std::string Runtime::SceneNameAt(int buildIndex) const {
-    return buildIndex >= 0 && buildIndex < int(sceneTable_.size()) ? sceneTable_[buildIndex].name : std::string();
+    return buildIndex >= 0 && buildIndex < int(sceneTable_.size()) ? sceneTable_[buildIndex].name
+                                                                   : std::string();
 }
 
 void Runtime::ResolveLoad(int index, const char* how) const {
-    if (index < 0 || index >= int(sceneTable_.size()))
-        throw SceneLoadError(std::string(how));
+    if (index < 0 || index >= int(sceneTable_.size())) throw SceneLoadError(std::string(how));
 }
 
 namespace {
@@ -780,8 +817,8 @@ std::string UnknownScene(std::string_view name) {
     return "Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build's scene list";
 }
 std::string UnknownIndex(int index, int count) {
-    return "Scene with build index " + std::to_string(index) + " couldn't be loaded: the build has scenes 0 to " +
-           std::to_string(count - 1);
+    return "Scene with build index " + std::to_string(index) +
+           " couldn't be loaded: the build has scenes 0 to " + std::to_string(count - 1);
 }
 }  // namespace
 

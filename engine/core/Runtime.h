@@ -26,10 +26,10 @@ struct RoutineState {
     Runtime* runtime = nullptr;
     Component* owner = nullptr;
     std::string name;
-    Routine::Handle outer;                 // the started routine; owns nested ones through its frame
-    std::coroutine_handle<> resume;        // the innermost routine to continue
-    std::uint64_t serial = 0;              // 0 when the slot is free
-    std::uint32_t ticket = 0;              // changes with every wait, so stale queue entries are skipped
+    Routine::Handle outer;           // the started routine; owns nested ones through its frame
+    std::coroutine_handle<> resume;  // the innermost routine to continue
+    std::uint64_t serial = 0;        // 0 when the slot is free
+    std::uint32_t ticket = 0;        // changes with every wait, so stale queue entries are skipped
     Wait wait = Wait::None;
     const std::function<bool()>* condition = nullptr;
     long queuedFrame = 0;
@@ -41,7 +41,7 @@ struct RoutineState {
 // The runtime: objects and scenes, the frame loop, routines, delayed calls, time and randomness.
 // One instance is handed to whoever needs it.
 class Runtime {
-public:
+  public:
     explicit Runtime(std::uint64_t seed = 1);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -70,7 +70,8 @@ public:
     GameObject& CreateObjectWith(std::string name, Transform* parent = nullptr) {
         return CreateObjectWithTransform(std::move(name), std::make_unique<TTransform>(), parent);
     }
-    GameObject& CreateObjectWithTransform(std::string name, std::unique_ptr<Transform> transform, Transform* parent);
+    GameObject& CreateObjectWithTransform(std::string name, std::unique_ptr<Transform> transform,
+                                          Transform* parent);
     // A template object kept outside every scene: it never runs and is copied with Instantiate.
     GameObject& CreateTemplate(std::string name);
     template <class TTransform>
@@ -81,7 +82,8 @@ public:
 
     // Copies an object and its subtree with all components; handles into the subtree point to the
     // copy's counterparts. The copy's creation callbacks run before this returns (if it is active).
-    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                            bool worldPositionStays = false);
     GameObject& Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                             Transform* parent = nullptr);
     template <class T>
@@ -186,7 +188,8 @@ public:
         }
         return false;
     }
-    void ReportException(const Component* component, std::string_view callback, std::string_view what) noexcept;
+    void ReportException(const Component* component, std::string_view callback,
+                         std::string_view what) noexcept;
 
     // ---- Used by components and routines
     Coroutine StartRoutine(Component& owner, Routine routine, std::string name);
@@ -208,7 +211,7 @@ public:
     bool buildingDeferred() const { return deferDepth_ > 0; }
     void MoveToScene(GameObject& object, Scene& scene);
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     struct SceneEntry {
@@ -246,9 +249,10 @@ private:
     };
 
     std::vector<Scene*> LoadedScenes() const;
-    GameObject& NewObject(std::string name, std::unique_ptr<Transform> transform, Transform* parent, Scene& scene);
+    GameObject& NewObject(std::string name, std::unique_ptr<Transform> transform, Transform* parent,
+                          Scene& scene);
     Component* Counterpart(const Component& original, GameObject& copy) const;
-    void ActivateTree(GameObject& object);   // runs creation and enable for a newly active subtree
+    void ActivateTree(GameObject& object);  // runs creation and enable for a newly active subtree
     void RefreshActive(GameObject& object, bool parentActive);
     void ApplyEnable(Component& c);
     void ApplyDisable(Component& c);

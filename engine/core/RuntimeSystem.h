@@ -8,7 +8,7 @@ class Scene;
 // A runtime module (contacts, input, animation, drawing, audio) plugged into the frame loop.
 // Each hook runs at its phase of the frame; systems run in the order they were added.
 class RuntimeSystem {
-public:
+  public:
     virtual ~RuntimeSystem() = default;
     // Phase 1: backend events become this frame's input state.
     virtual void BeginFrame(Runtime&) {}

@@ -15,16 +15,17 @@ class Runtime;
 
 // A loaded scene: it owns its root objects (which own their children).
 class Scene {
-public:
+  public:
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     std::vector<GameObject*> GetRootGameObjects() const;
     int rootCount() const { return int(roots_.size()); }
 
-private:
+  private:
     friend class Runtime;
     friend class Transform;
-    Scene(std::string name, int buildIndex, bool inert) : name_(std::move(name)), buildIndex_(buildIndex), inert_(inert) {}
+    Scene(std::string name, int buildIndex, bool inert)
+        : name_(std::move(name)), buildIndex_(buildIndex), inert_(inert) {}
     std::string name_;
     int buildIndex_;
     bool inert_;  // templates: objects here never run
@@ -36,13 +37,13 @@ using SceneBuilder = std::function<void(Runtime&)>;
 
 // Raised by a load of a scene that is not registered; the message is meant to be logged by callers.
 class SceneLoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // An asynchronous scene load. A routine can co_await it.
 class AsyncOperation {
-public:
+  public:
     bool isDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : progress_; }
     // While false the load stops just before activation (progress 0.9).
@@ -52,7 +53,7 @@ public:
     void await_suspend(std::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 
-private:
+  private:
     friend class Runtime;
     bool done_ = false;
     float progress_ = 0;

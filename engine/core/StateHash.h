@@ -17,7 +17,7 @@ class Runtime;
 // anything a player could see does not change the hash; texts carry their length, so "ab","c" and
 // "a","bc" differ.
 class StateHasher {
-public:
+  public:
     static constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
     static constexpr std::uint64_t kPrime = 1099511628211ull;
     static constexpr double kRealStep = 1e-4;
@@ -28,8 +28,7 @@ public:
     void Add(const std::string& text) { Add(std::string_view(text)); }
     // Any whole number, as 64 bits.
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    void Add(T value) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) void Add(T value) {
         AddInteger(std::int64_t(value));
     }
     void Add(bool value);
@@ -43,7 +42,7 @@ public:
 
     std::uint64_t value() const { return hash_; }
 
-private:
+  private:
     void AddInteger(std::int64_t value);
     std::uint64_t hash_ = kOffsetBasis;
 };
@@ -51,7 +50,7 @@ private:
 // Implemented (besides deriving from Behaviour) by a component whose own state matters to a run's
 // outcome: what it adds goes into the state hash after its type name and enabled flag.
 class HashContributor {
-public:
+  public:
     virtual ~HashContributor() = default;
     virtual void AddToHash(StateHasher& hasher) const = 0;
 };

@@ -1,8 +1,8 @@
 #include "engine/core/Transform.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -69,10 +69,18 @@ glm::vec3 ToEuler(const glm::quat& q) {
 }
 }  // namespace
 
-glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
-glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return ToEuler(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(FromEuler(degrees));
+}
+glm::vec3 Transform::eulerAngles() const {
+    return ToEuler(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(FromEuler(degrees));
+}
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
@@ -91,20 +99,28 @@ std::uint64_t Transform::version() const {
     return version_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)) : p);
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1));
@@ -112,17 +128,23 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
 
 void Transform::Translate(const glm::vec3& delta, bool worldSpace) {
-    if (worldSpace) SetPosition(position() + delta);
-    else SetLocalPosition(localPosition_ + localRotation_ * delta);
+    if (worldSpace)
+        SetPosition(position() + delta);
+    else
+        SetLocalPosition(localPosition_ + localRotation_ * delta);
 }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees, bool worldSpace) {
     glm::quat r = FromEuler(eulerDegrees);
-    if (worldSpace) SetRotation(r * rotation());
-    else SetLocalRotation(localRotation_ * r);
+    if (worldSpace)
+        SetRotation(r * rotation());
+    else
+        SetLocalRotation(localRotation_ * r);
 }
 
 Transform& Transform::root() {
@@ -166,8 +188,12 @@ void Transform::SetSiblingIndex(int index) {
     OnTransformChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(int(Siblings().size()) - 1); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(int(Siblings().size()) - 1);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* t = this;
@@ -192,7 +218,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     GameObject& self = gameObject();
     if (newParent && newParent->IsChildOf(*this)) {
-        Log::Error("Can't parent '" + self.name() + "' under its own descendant '" + newParent->gameObject().name() + "'");
+        Log::Error("Can't parent '" + self.name() + "' under its own descendant '" +
+                   newParent->gameObject().name() + "'");
         return;
     }
     glm::vec3 worldPos = position();
@@ -218,7 +245,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localRotation_ = glm::normalize(glm::inverse(newParent->rotation()) * worldRot);
             glm::vec3 ps = newParent->lossyScale();
             auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-            localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+            localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                           safeDiv(worldScale.z, ps.z)};
         } else {
             localPosition_ = worldPos;
             localRotation_ = worldRot;

@@ -12,7 +12,7 @@ namespace tt {
 // Position, rotation and scale relative to the parent, and the ordered children. The transform
 // hierarchy also owns the child objects.
 class Transform : public Behaviour<Transform> {
-public:
+  public:
     Transform() = default;
     // Copies the local values only; the hierarchy is copied by the runtime.
     Transform(const Transform& other);
@@ -62,11 +62,11 @@ public:
     // Change counter of the world matrix, so dependents can cache derived values.
     std::uint64_t version() const;
 
-protected:
+  protected:
     virtual void OnTransformChanged() {}
     void MarkDirty();
 
-private:
+  private:
     std::vector<std::unique_ptr<GameObject>>& Siblings() const;
     friend class Runtime;
     friend class GameObject;

@@ -17,7 +17,9 @@ void ParticleSystem::DeclareCalls(CallTable& t) {
     t.Add("Clear", &ParticleSystem::Clear);
 }
 
-void ParticleSystem::Awake() { particles_.reserve(std::size_t(std::max(maxParticles, 0))); }
+void ParticleSystem::Awake() {
+    particles_.reserve(std::size_t(std::max(maxParticles, 0)));
+}
 
 void ParticleSystem::Register() {
     if (auto* rs = runtime().GetSystem<RenderSystem>()) rs->Add(*this);
@@ -55,7 +57,9 @@ void ParticleSystem::Stop() {
     burstPending_ = false;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Simulate(float seconds) {
     if (!(seconds >= 0)) return;

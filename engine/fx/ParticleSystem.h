@@ -15,7 +15,7 @@ namespace tt {
 // time; every random choice comes from the runtime's generator. Particles live in a fixed pool of
 // `maxParticles`, so a running effect allocates nothing.
 class ParticleSystem : public Behaviour<ParticleSystem>, public RenderContributor {
-public:
+  public:
     struct Particle {
         glm::vec3 position;  // world
         glm::vec2 velocity;  // world units per second
@@ -45,10 +45,10 @@ public:
     float emitRadius = 0;  // births spread over a disc of this radius around the object
 
     // ---- Over each particle's life
-    glm::vec2 gravity{0, 0};                      // world units per second squared
-    glm::vec2 sizeOverLife{1, 1};                 // size factor at birth and at death
-    glm::vec4 colorOverLifeStart{1, 1, 1, 1};     // colour factor at birth ...
-    glm::vec4 colorOverLifeEnd{1, 1, 1, 1};       // ... and at death
+    glm::vec2 gravity{0, 0};                   // world units per second squared
+    glm::vec2 sizeOverLife{1, 1};              // size factor at birth and at death
+    glm::vec4 colorOverLifeStart{1, 1, 1, 1};  // colour factor at birth ...
+    glm::vec4 colorOverLifeEnd{1, 1, 1, 1};    // ... and at death
 
     // ---- Drawing
     SpritePtr sprite;  // null: the built-in soft dot
@@ -78,7 +78,7 @@ public:
 
     static void DeclareCalls(CallTable& t);
 
-private:
+  private:
     void Emit(int count);
     void Register();
 

@@ -14,7 +14,7 @@ struct InputEvent {
         PointerUp,
         KeyDown,
         KeyUp,
-        AppPause,   // focus lost, minimised, sent to the background
+        AppPause,  // focus lost, minimised, sent to the background
         AppResume,
         Quit,
     };

@@ -9,9 +9,9 @@ class GameObject;
 // What a pointer handler learns about the press, drag or release it receives.
 struct PointerEventData {
     int pointerId = 0;
-    glm::vec2 position{0, 0};       // screen pixels, origin lower left
+    glm::vec2 position{0, 0};  // screen pixels, origin lower left
     glm::vec2 pressPosition{0, 0};
-    glm::vec2 delta{0, 0};          // movement since the previous event
+    glm::vec2 delta{0, 0};  // movement since the previous event
     bool dragging = false;
     GameObject* pressTarget = nullptr;  // valid only during the call
 };
@@ -20,39 +20,39 @@ struct PointerEventData {
 // A press goes to the topmost element under the pointer and bubbles to the nearest ancestor that
 // implements the handler; release goes to the pressed element; a click is a release over it.
 class PointerDownHandler {
-public:
+  public:
     virtual ~PointerDownHandler() = default;
     virtual void OnPointerDown(const PointerEventData& e) = 0;
 };
 class PointerUpHandler {
-public:
+  public:
     virtual ~PointerUpHandler() = default;
     virtual void OnPointerUp(const PointerEventData& e) = 0;
 };
 class PointerClickHandler {
-public:
+  public:
     virtual ~PointerClickHandler() = default;
     virtual void OnPointerClick(const PointerEventData& e) = 0;
 };
 class BeginDragHandler {
-public:
+  public:
     virtual ~BeginDragHandler() = default;
     virtual void OnBeginDrag(const PointerEventData& e) = 0;
 };
 class DragHandler {
-public:
+  public:
     virtual ~DragHandler() = default;
     virtual void OnDrag(const PointerEventData& e) = 0;
 };
 class EndDragHandler {
-public:
+  public:
     virtual ~EndDragHandler() = default;
     virtual void OnEndDrag(const PointerEventData& e) = 0;
 };
 
 // Press and release on a 2D collider's own area, for components on the collider's object.
 class ColliderMouseHandler {
-public:
+  public:
     virtual ~ColliderMouseHandler() = default;
     virtual void OnMouseDown() {}
     virtual void OnMouseDrag() {}
@@ -69,7 +69,7 @@ struct PointerHit {
 // Answers which elements lie under a screen point, topmost first. The interface and the 2D contacts
 // modules each provide one; interface elements are asked first.
 class PointerTargetProvider {
-public:
+  public:
     virtual ~PointerTargetProvider() = default;
     // Lower priorities are asked first (interface 0, colliders 100).
     virtual int pointerPriority() const = 0;

@@ -4,6 +4,8 @@
 
 namespace tt {
 
-Shape2D BoxCollider2D::WorldShape() const { return Shape2D::Box(transform().localToWorldMatrix(), size, offset); }
+Shape2D BoxCollider2D::WorldShape() const {
+    return Shape2D::Box(transform().localToWorldMatrix(), size, offset);
+}
 
 }  // namespace tt

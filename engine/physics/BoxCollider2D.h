@@ -8,7 +8,7 @@ namespace tt {
 // A box of `size` centred on `offset` in the object's local space. Under rotation, non-uniform scale
 // and mirroring it stays an exact parallelogram.
 class BoxCollider2D : public Behaviour<BoxCollider2D, Collider2D> {
-public:
+  public:
     BoxCollider2D() = default;
     explicit BoxCollider2D(glm::vec2 size) : size(size) {}
 

@@ -2,10 +2,9 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <span>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/physics/Shape2D.h"
 
@@ -30,7 +29,7 @@ struct IdPair {
 //
 // Ids are small integers chosen by the caller (slot indices, say): storage grows with the largest id.
 class BroadPhase {
-public:
+  public:
     // Inserts the id, or gives it new bounds. Bounds must be finite (Shape2D bounds always are).
     void Set(std::uint32_t id, const Aabb2D& bounds);
     // Forgets the id; unknown ids are ignored.
@@ -46,7 +45,7 @@ public:
     // Appends to `ids` every id whose bounds contain the point, in increasing id order.
     void QueryPoint(glm::vec2 point, std::vector<std::uint32_t>& ids) const;
 
-private:
+  private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
     // Bounds are kept inline so the sweep reads one array front to back.
@@ -60,8 +59,8 @@ private:
     void Sort();
     void SortFound(std::size_t count);
 
-    std::vector<Entry> entries;        // sorted by (minY, id) as of the last FindPairs, then appended to
-    std::vector<std::uint32_t> slots;  // id -> index into entries, kNone when absent
+    std::vector<Entry> entries;         // sorted by (minY, id) as of the last FindPairs, then appended to
+    std::vector<std::uint32_t> slots;   // id -> index into entries, kNone when absent
     std::vector<IdPair> found;          // sweep output, in position order
     std::vector<std::uint32_t> starts;  // per first id, where its run of pairs begins
     std::vector<IdPair> pairs;

@@ -6,7 +6,7 @@ namespace tt {
 // A circle of `radius` centred on `offset` in the object's local space. It stays a circle under any
 // transform: its world radius is the radius times the larger of the absolute x and y scales.
 class CircleCollider2D : public Behaviour<CircleCollider2D, Collider2D> {
-public:
+  public:
     CircleCollider2D() = default;
     explicit CircleCollider2D(float radius) : radius(radius) {}
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
@@ -16,7 +15,7 @@ class Rigidbody2D;
 // contacts and point queries while it is enabled on an active object; the component's own on/off
 // switch is `SetEnabled`.
 class Collider2D : public Component {
-public:
+  public:
     Collider2D() = default;
     Collider2D(const Collider2D&) = default;
     ~Collider2D() override;
@@ -39,7 +38,7 @@ public:
     void OnDisable() final;
     void OnDestroy() final;
 
-private:
+  private:
     friend class PhysicsSystem;
     // Belongs to the instance: a copy starts unregistered.
     struct Registration {

@@ -9,7 +9,7 @@ namespace tt {
 // switches it on and off with the buttons' other parts, so it is a component with its switch and its
 // design values and nothing more.
 class Collider3D : public Behaviour<Collider3D> {
-public:
+  public:
     Collider3D() = default;
     Collider3D(const Collider3D&) = default;
     explicit Collider3D(glm::vec3 size) : size(size) {}

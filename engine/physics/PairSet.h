@@ -10,7 +10,7 @@ namespace tt {
 // Which pairs are in contact from one physics step to the next, told as begin / continue / end.
 // Every list is sorted by (a, b); buffers are kept, so steady state allocates nothing.
 class PairSet {
-public:
+  public:
     // Takes this step's pairs in contact, sorted by (a, b) without repeats (a filtered
     // BroadPhase::FindPairs keeps that order), and works out what began and ended.
     void Update(std::span<const IdPair> current);
@@ -29,7 +29,7 @@ public:
     bool InContact(IdPair pair) const;
     void Clear();
 
-private:
+  private:
     std::vector<IdPair> contacts;  // the state between steps
     std::vector<IdPair> began;
     std::vector<IdPair> continued;

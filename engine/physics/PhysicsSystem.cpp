@@ -75,7 +75,8 @@ void PhysicsSystem::Unregister(Collider2D& collider, bool report) {
         endedSinceStep_ = true;
         Collider2D* other = slots_[p.a == id ? p.b : p.a].collider;
         if (report && other)
-            (delivering_ ? raised_ : reports_).push_back({Ref<Collider2D>(other), Ref<Collider2D>(&collider), p, Kind::Exit});
+            (delivering_ ? raised_ : reports_)
+                .push_back({Ref<Collider2D>(other), Ref<Collider2D>(&collider), p, Kind::Exit});
     }
     ResetSlot(id);
     freeSlots_.push_back(id);
@@ -115,9 +116,10 @@ const Rigidbody2D* PhysicsSystem::FindBody(const Collider2D& collider) const {
     if (bodies_.empty()) return nullptr;
     for (const Transform* t = &collider.transform(); t; t = t->parent()) {
         const GameObject* object = &t->gameObject();
-        auto it = std::lower_bound(bodies_.begin(), bodies_.end(), object, [](const BodyEntry& e, const GameObject* o) {
-            return std::less<const GameObject*>()(e.object, o);
-        });
+        auto it = std::lower_bound(bodies_.begin(), bodies_.end(), object,
+                                   [](const BodyEntry& e, const GameObject* o) {
+                                       return std::less<const GameObject*>()(e.object, o);
+                                   });
         if (it != bodies_.end() && it->object == object) return it->body;
     }
     return nullptr;
@@ -130,8 +132,10 @@ void PhysicsSystem::Adopt() {
         [&](GameObject& o) {
             for (auto& c : o.components()) {
                 if (!c->isActiveAndEnabled()) continue;
-                if (auto* collider = dynamic_cast<Collider2D*>(c.get())) Register(*collider);
-                else if (auto* body = dynamic_cast<Rigidbody2D*>(c.get())) AddBody(*body);
+                if (auto* collider = dynamic_cast<Collider2D*>(c.get()))
+                    Register(*collider);
+                else if (auto* body = dynamic_cast<Rigidbody2D*>(c.get()))
+                    AddBody(*body);
             }
         },
         false);
@@ -231,9 +235,15 @@ void PhysicsSystem::DeliverOne(const Report& report) {
         if (!handler || !c.isActiveAndEnabled()) continue;
         runtime_.Guard(&c, name, [&] {
             switch (report.kind) {
-                case Kind::Enter: handler->OnTriggerEnter2D(*other); break;
-                case Kind::Stay: handler->OnTriggerStay2D(*other); break;
-                case Kind::Exit: handler->OnTriggerExit2D(*other); break;
+                case Kind::Enter:
+                    handler->OnTriggerEnter2D(*other);
+                    break;
+                case Kind::Stay:
+                    handler->OnTriggerStay2D(*other);
+                    break;
+                case Kind::Exit:
+                    handler->OnTriggerExit2D(*other);
+                    break;
             }
         });
         other = report.other.get();

@@ -1,9 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/RuntimeSystem.h"
@@ -40,7 +39,7 @@ class TriggerHandler2D;
 // It is also the pointer target provider for colliders (priority 100), asked by the InputSystem,
 // which it finds and joins by itself at the start of a frame.
 class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
-public:
+  public:
     static constexpr int kPointerPriority = 100;
 
     explicit PhysicsSystem(Runtime& runtime);
@@ -74,7 +73,7 @@ public:
     // Colliders under the screen point, topmost first.
     void HitTest(const glm::vec2& screenPoint, std::vector<PointerHit>& out) override;
 
-private:
+  private:
     friend class Collider2D;
     friend class Rigidbody2D;
 

@@ -11,7 +11,7 @@ enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 // lets its colliders report contacts. A collider belongs to the nearest enabled body on its own object
 // or an ancestor; while that body is not `simulated`, its colliders take no part in contacts.
 class Rigidbody2D : public Behaviour<Rigidbody2D> {
-public:
+  public:
     Rigidbody2D() = default;
     Rigidbody2D(const Rigidbody2D&) = default;
     explicit Rigidbody2D(RigidbodyType2D type) : bodyType(type) {}
@@ -25,7 +25,7 @@ public:
     void OnDisable() final;
     void OnDestroy() final;
 
-private:
+  private:
     friend class PhysicsSystem;
     // Belongs to the instance: a copy starts unregistered.
     struct Registration {

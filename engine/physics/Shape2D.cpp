@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -20,11 +19,17 @@ glm::vec2 ToWorld(const glm::mat4& world, glm::vec2 local) {
     return {p.x, p.y};
 }
 
-bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(glm::vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
-glm::vec2 Perp(glm::vec2 v) { return {-v.y, v.x}; }
+glm::vec2 Perp(glm::vec2 v) {
+    return {-v.y, v.x};
+}
 
 struct Interval {
     float min, max;
@@ -87,14 +92,16 @@ bool CircleBoxOverlap(glm::vec2 center, float radius, const std::array<glm::vec2
 Shape2D Shape2D::Box(const glm::mat4& world, glm::vec2 size, glm::vec2 offset) {
     Shape2D s;
     glm::vec2 h = size * 0.5f;
-    s.corners = {ToWorld(world, offset + glm::vec2(-h.x, -h.y)), ToWorld(world, offset + glm::vec2(h.x, -h.y)),
-                 ToWorld(world, offset + glm::vec2(h.x, h.y)), ToWorld(world, offset + glm::vec2(-h.x, h.y))};
+    s.corners = {ToWorld(world, offset + glm::vec2(-h.x, -h.y)),
+                 ToWorld(world, offset + glm::vec2(h.x, -h.y)), ToWorld(world, offset + glm::vec2(h.x, h.y)),
+                 ToWorld(world, offset + glm::vec2(-h.x, h.y))};
 
     glm::vec2 e0 = s.corners[1] - s.corners[0];
     glm::vec2 e1 = s.corners[3] - s.corners[0];
     float area = std::abs(Cross(e0, e1));
     float longestSq = std::max(glm::dot(e0, e0), glm::dot(e1, e1));
-    bool finite = Finite(s.corners[0]) && Finite(s.corners[1]) && Finite(s.corners[2]) && Finite(s.corners[3]);
+    bool finite =
+        Finite(s.corners[0]) && Finite(s.corners[1]) && Finite(s.corners[2]) && Finite(s.corners[3]);
     // Written so that NaN and infinity land on the collapsed side.
     if (!finite || !(area > kMinAreaRatio * longestSq) || !std::isfinite(area)) {
         glm::vec2 c = ToWorld(world, offset);

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
@@ -12,8 +11,7 @@ struct Aabb2D {
     glm::vec2 max{0.0f};
 
     bool Overlaps(const Aabb2D& other) const {
-        return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y &&
-               other.min.y <= max.y;
+        return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y && other.min.y <= max.y;
     }
     bool Contains(glm::vec2 point) const {
         return min.x <= point.x && point.x <= max.x && min.y <= point.y && point.y <= max.y;
@@ -27,7 +25,7 @@ struct Aabb2D {
 // A shape that collapses under its transform (zero scale, seen edge-on, non-finite numbers) is empty:
 // it overlaps nothing and contains no point, and its bounds are a finite point.
 class Shape2D {
-public:
+  public:
     enum class Kind { Empty, Box, Circle };
 
     // An empty shape at the origin.
@@ -53,7 +51,7 @@ public:
     bool Overlaps(const Shape2D& other) const;
     bool Contains(glm::vec2 point) const;
 
-private:
+  private:
     Kind kind = Kind::Empty;
     Aabb2D bounds;
     std::array<glm::vec2, 4> corners{};

@@ -10,7 +10,7 @@ class Collider2D;
 // same step). `other` is the collider on the far side; it may already be switched off when an end
 // is reported, and the reference is valid only during the call.
 class TriggerHandler2D {
-public:
+  public:
     virtual ~TriggerHandler2D() = default;
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnTriggerStay2D(Collider2D& /*other*/) {}

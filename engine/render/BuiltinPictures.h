@@ -6,7 +6,7 @@ namespace tt {
 
 // Pictures the runtime draws without any asset, made once from inline SVG and shared.
 class BuiltinPictures {
-public:
+  public:
     // A white dot fading softly to transparent at its rim (particles), 64 x 64.
     static PicturePtr SoftDot();
     // A plain white square (solid shapes that want a picture), 16 x 16.

@@ -16,7 +16,7 @@ class Runtime;
 // Operations without a Screen argument use the screen of the runtime's RenderSystem (the reference
 // screen when there is none).
 class Camera : public Behaviour<Camera> {
-public:
+  public:
     Camera() = default;
     Camera(const Camera&) = default;
     ~Camera() override;
@@ -33,7 +33,9 @@ public:
 
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const { return WorldToScreenPoint(world, screen()); }
     glm::vec3 WorldToScreenPoint(const glm::vec3& world, const Screen& screen) const;
-    glm::vec3 ScreenToWorldPoint(const glm::vec3& screenPoint) const { return ScreenToWorldPoint(screenPoint, screen()); }
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screenPoint) const {
+        return ScreenToWorldPoint(screenPoint, screen());
+    }
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screenPoint, const Screen& screen) const;
     // Viewport points run 0..1 across the screen, z as for screen points.
     glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
@@ -51,7 +53,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class RenderSystem;
     const Screen& screen() const;
     // The RenderSystem it is registered with. Per instance: a copy starts unregistered.

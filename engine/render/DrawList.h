@@ -53,7 +53,7 @@ struct DrawItem {
 };
 
 class DrawList {
-public:
+  public:
     int screenWidth = 720;
     int screenHeight = 1280;
     glm::vec4 clearColor{0.55f, 0.82f, 0.95f, 1};

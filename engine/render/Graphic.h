@@ -8,14 +8,14 @@ namespace tt {
 // What animation clips and tweens change on anything drawn, without knowing whether it is a world
 // sprite, an interface image or a text label.
 class ColorTarget {
-public:
+  public:
     virtual ~ColorTarget() = default;
     virtual glm::vec4 GetColor() const = 0;
     virtual void SetColor(const glm::vec4& color) = 0;
 };
 
 class SpriteTarget {
-public:
+  public:
     virtual ~SpriteTarget() = default;
     virtual SpritePtr GetSprite() const = 0;
     virtual void SetSprite(SpritePtr sprite) = 0;
@@ -23,7 +23,7 @@ public:
 
 // Opacity of a whole subtree (the interface's fade group).
 class AlphaGroupTarget {
-public:
+  public:
     virtual ~AlphaGroupTarget() = default;
     virtual float GetGroupAlpha() const = 0;
     virtual void SetGroupAlpha(float alpha) = 0;

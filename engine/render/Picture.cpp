@@ -1,8 +1,8 @@
 #include "engine/render/Picture.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 
 namespace tt {
 

@@ -16,7 +16,7 @@ struct Pixels {
 // Immutable picture data shared by sprites: either SVG text (drawn by the backend at the size it is
 // shown) or decoded pixels (downloaded icons). `width` and `height` are its natural size in pixels.
 class Picture {
-public:
+  public:
     enum class Kind { Svg, Pixels };
 
     // Natural size comes from the root's width/height attributes, else from its viewBox; 0 when neither.
@@ -32,7 +32,7 @@ public:
     // Unique per picture for the life of the process; backends key their caches on it.
     std::uint64_t id() const { return id_; }
 
-private:
+  private:
     Picture() = default;
     Kind kind_ = Kind::Svg;
     std::string name_;

@@ -25,7 +25,9 @@ void RenderQueue::Begin(const Screen& screen, const Camera& camera) {
 
 namespace {
 // A NaN depth would break the ordering the sort relies on.
-float SortableDepth(float depth) { return std::isnan(depth) ? 0.0f : depth; }
+float SortableDepth(float depth) {
+    return std::isnan(depth) ? 0.0f : depth;
+}
 
 bool Intersects(float minX, float minY, float maxX, float maxY, float x, float y, float w, float h) {
     return maxX > x && minX < x + w && maxY > y && minY < y + h;
@@ -44,8 +46,8 @@ bool RenderQueue::AddQuad(const RenderSortKey& key, const DrawQuad& quad) {
     bool visible = std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y) &&
                    area > 1e-6f && quad.color.a > 0 &&
                    Intersects(lo.x, lo.y, hi.x, hi.y, 0, 0, float(screen_.width), float(screen_.height)) &&
-                   (!quad.clip.enabled ||
-                    Intersects(lo.x, lo.y, hi.x, hi.y, quad.clip.x, quad.clip.y, quad.clip.width, quad.clip.height));
+                   (!quad.clip.enabled || Intersects(lo.x, lo.y, hi.x, hi.y, quad.clip.x, quad.clip.y,
+                                                     quad.clip.width, quad.clip.height));
     if (!visible) {
         ++culled_;
         return false;
@@ -58,8 +60,10 @@ bool RenderQueue::AddQuad(const RenderSortKey& key, const DrawQuad& quad) {
 
 void RenderQueue::AddText(const RenderSortKey& key, const DrawText& text) {
     ++sequence_;
-    if (textCount_ < texts_.size()) texts_[textCount_] = text;
-    else texts_.push_back(text);
+    if (textCount_ < texts_.size())
+        texts_[textCount_] = text;
+    else
+        texts_.push_back(text);
     entries_.push_back({key.sortingLayer, key.sortingOrder, SortableDepth(key.depth), sequence_,
                         std::uint32_t(textCount_), true});
     ++textCount_;
@@ -114,7 +118,8 @@ void RenderQueue::Finish(DrawList& out) {
     for (std::uint32_t r = 0; r < groups; ++r) groupStart_[r + 1] += groupStart_[r];
     if (groups > 0) {
         sorted_.resize(entries_.size());
-        for (size_t i = 0; i < entries_.size(); ++i) sorted_[groupStart_[groupRank_[groupOf_[i]]]++] = entries_[i];
+        for (size_t i = 0; i < entries_.size(); ++i)
+            sorted_[groupStart_[groupRank_[groupOf_[i]]]++] = entries_[i];
         std::swap(entries_, sorted_);
     }
     out.items.clear();

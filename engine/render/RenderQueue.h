@@ -24,7 +24,7 @@ struct RenderSortKey {
 // Register with RenderSystem::Add while it should draw and Remove when it stops; a contributor that is
 // a component is skipped while it is not active and enabled, and one that goes away unregisters itself.
 class RenderContributor {
-public:
+  public:
     RenderContributor() = default;
     // Registration belongs to the instance: a copy starts unregistered.
     RenderContributor(const RenderContributor&) {}
@@ -34,7 +34,7 @@ public:
     virtual void Submit(RenderQueue& queue, const Camera& camera, const Screen& screen) = 0;
     bool registered() const { return system_ != nullptr; }
 
-private:
+  private:
     friend class RenderSystem;
     RenderSystem* system_ = nullptr;
 };
@@ -42,7 +42,7 @@ private:
 // The items of one frame, collected from every contributor, then sorted into a DrawList. Buffers are
 // kept from frame to frame, so a steady frame allocates nothing.
 class RenderQueue {
-public:
+  public:
     // Starts a frame seen through `camera` on `screen`.
     void Begin(const Screen& screen, const Camera& camera);
 
@@ -62,7 +62,7 @@ public:
     int submittedCount() const { return int(sequence_); }
     int culledCount() const { return culled_; }
 
-private:
+  private:
     struct Entry {
         int sortingLayer;
         int sortingOrder;

@@ -70,8 +70,10 @@ void RenderSystem::AdoptExisting(Runtime& runtime) {
         [&](GameObject& o) {
             for (auto& c : o.components()) {
                 if (!c->isActiveAndEnabled()) continue;
-                if (auto* cam = dynamic_cast<Camera*>(c.get())) AddCamera(*cam);
-                else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && !sr->registered()) Add(*sr);
+                if (auto* cam = dynamic_cast<Camera*>(c.get()))
+                    AddCamera(*cam);
+                else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && !sr->registered())
+                    Add(*sr);
             }
         },
         false);
@@ -112,15 +114,16 @@ void RenderSystem::Draw(Runtime& runtime) {
 std::vector<DrawQuad> RenderSystem::VisibleQuadsOf(const GameObject& object) const {
     std::vector<DrawQuad> out;
     for (const DrawItem& item : drawList_.items)
-        if (item.kind == DrawItem::Kind::Quad && item.quad.objectId == object.id().index) out.push_back(item.quad);
+        if (item.kind == DrawItem::Kind::Quad && item.quad.objectId == object.id().index)
+            out.push_back(item.quad);
     return out;
 }
 
 int RenderSystem::DrawOrderOf(const GameObject& object) const {
     for (std::size_t i = 0; i < drawList_.items.size(); ++i) {
         const DrawItem& item = drawList_.items[i];
-        std::uint32_t id = item.kind == DrawItem::Kind::Text ? drawList_.texts[item.textIndex].objectId
-                                                              : item.quad.objectId;
+        std::uint32_t id =
+            item.kind == DrawItem::Kind::Text ? drawList_.texts[item.textIndex].objectId : item.quad.objectId;
         if (id == object.id().index) return int(i);
     }
     return -1;

@@ -18,7 +18,7 @@ class GameObject;
 // particle systems, interface canvases), seen through the main camera, and hands it to the backend.
 // Holds the screen, which follows the backend's size at the start of every frame.
 class RenderSystem : public RuntimeSystem {
-public:
+  public:
     RenderSystem() = default;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -51,7 +51,7 @@ public:
     void BeginFrame(Runtime& runtime) override;
     void Draw(Runtime& runtime) override;
 
-private:
+  private:
     struct Slot {
         RenderContributor* contributor;
         const Component* component;  // the contributor as a component, when it is one

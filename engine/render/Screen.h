@@ -5,7 +5,7 @@ namespace tt {
 // The logical screen everything is drawn to and every pointer position is measured in: pixels, origin
 // at the lower left. Owned by the RenderSystem, which follows the backend's size when one is set.
 class Screen {
-public:
+  public:
     static constexpr int kReferenceWidth = 720;
     static constexpr int kReferenceHeight = 1280;
 

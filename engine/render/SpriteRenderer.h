@@ -11,8 +11,11 @@ namespace tt {
 // Draws a sprite in the world at its world size (rect / pixelsPerUnit) around its pivot, under the
 // object's full world transform seen orthographically: rotations, negative scales and a half turn
 // about y all show as they would on a flat card. Nothing is drawn without a sprite.
-class SpriteRenderer : public Behaviour<SpriteRenderer>, public RenderContributor, public ColorTarget, public SpriteTarget {
-public:
+class SpriteRenderer : public Behaviour<SpriteRenderer>,
+                       public RenderContributor,
+                       public ColorTarget,
+                       public SpriteTarget {
+  public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(SpritePtr sprite) : sprite(std::move(sprite)) {}
 

@@ -25,7 +25,9 @@ void Button::AddListener(std::function<void()> listener) {
     if (listener) listeners_.push_back(std::move(listener));
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
+void Button::RemoveAllListeners() {
+    listeners_.clear();
+}
 
 bool Button::IsInteractable() const {
     return attached() && isActiveAndEnabled() && interactable && CanvasGroup::AllowsInteraction(gameObject());
@@ -40,7 +42,9 @@ void Button::OnPointerDown(const PointerEventData&) {
     if (IsInteractable()) pressed_ = true;
 }
 
-void Button::OnPointerUp(const PointerEventData&) { pressed_ = false; }
+void Button::OnPointerUp(const PointerEventData&) {
+    pressed_ = false;
+}
 
 void Button::OnPointerClick(const PointerEventData&) {
     if (!IsInteractable()) return;
@@ -55,7 +59,8 @@ void Button::Click() {
     for (const ButtonAction& a : actions) {
         GameObject* target = a.target.get();
         if (!target) {
-            Log::Warning("Button '" + gameObject().name() + "': the target of '" + a.operation + "' is missing");
+            Log::Warning("Button '" + gameObject().name() + "': the target of '" + a.operation +
+                         "' is missing");
             continue;
         }
         target->SendMessage(a.operation, a.argument);

@@ -30,8 +30,11 @@ struct ButtonColors {
 // listeners, but only while the button is active, enabled and interactable and every fade group above
 // it allows interaction. Its target graphic (the image on its own object unless set) shows the state
 // as a colour tint.
-class Button : public Behaviour<Button>, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
-public:
+class Button : public Behaviour<Button>,
+               public PointerDownHandler,
+               public PointerUpHandler,
+               public PointerClickHandler {
+  public:
     Button() = default;
     // C++ listeners belong to the instance that the game wired; a copy starts without them.
     Button(const Button& other);
@@ -61,7 +64,7 @@ public:
     void Awake() override;
     void OnDisable() override;
 
-private:
+  private:
     void Click();
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;

@@ -21,7 +21,9 @@ const Canvas* EnabledCanvasAbove(const Transform& t) {
 }
 }  // namespace
 
-bool Canvas::isRootCanvas() const { return !attached() || EnabledCanvasAbove(transform()) == nullptr; }
+bool Canvas::isRootCanvas() const {
+    return !attached() || EnabledCanvasAbove(transform()) == nullptr;
+}
 
 const Canvas& Canvas::rootCanvas() const {
     const Canvas* root = this;
@@ -31,7 +33,9 @@ const Canvas& Canvas::rootCanvas() const {
     return *root;
 }
 
-Canvas& Canvas::rootCanvas() { return const_cast<Canvas&>(static_cast<const Canvas*>(this)->rootCanvas()); }
+Canvas& Canvas::rootCanvas() {
+    return const_cast<Canvas&>(static_cast<const Canvas*>(this)->rootCanvas());
+}
 
 int Canvas::renderSortingLayer() const {
     if (overrideSorting || !attached()) return sortingLayer;
@@ -45,7 +49,9 @@ int Canvas::renderSortingOrder() const {
     return above ? above->renderSortingOrder() : sortingOrder;
 }
 
-glm::vec2 Canvas::screenSize() const { return rootCanvas().screen_; }
+glm::vec2 Canvas::screenSize() const {
+    return rootCanvas().screen_;
+}
 
 float Canvas::scaleFactor() const {
     const Canvas& root = rootCanvas();
@@ -56,7 +62,9 @@ float Canvas::scaleFactor() const {
     return std::exp2(logW + (logH - logW) * match);
 }
 
-glm::vec2 Canvas::size() const { return rootCanvas().screen_ / scaleFactor(); }
+glm::vec2 Canvas::size() const {
+    return rootCanvas().screen_ / scaleFactor();
+}
 
 Rect Canvas::rect() const {
     glm::vec2 s = size();
@@ -67,7 +75,9 @@ glm::vec2 Canvas::CanvasToScreen(glm::vec2 p) const {
     return (p + size() * 0.5f) * scaleFactor();
 }
 
-glm::vec2 Canvas::ScreenToCanvas(glm::vec2 p) const { return p / scaleFactor() - size() * 0.5f; }
+glm::vec2 Canvas::ScreenToCanvas(glm::vec2 p) const {
+    return p / scaleFactor() - size() * 0.5f;
+}
 
 glm::vec2 Canvas::WorldToScreen(const glm::vec3& world) const {
     const Canvas& root = rootCanvas();
@@ -97,17 +107,20 @@ void Canvas::Refresh(const Screen& screen, const Camera* camera) {
         rt->SetSizeDelta(s);
     }
 
-    glm::mat4 frame = camera ? camera->CameraToWorldMatrix() : glm::translate(glm::mat4(1), glm::vec3(0, 0, -10));
+    glm::mat4 frame =
+        camera ? camera->CameraToWorldMatrix() : glm::translate(glm::mat4(1), glm::vec3(0, 0, -10));
     float orthographicSize = camera ? camera->orthographicSize : 5.0f;
     glm::vec3 position = glm::vec3(frame * glm::vec4(0, 0, planeDistance, 1));
     glm::quat rotation = glm::normalize(glm::quat_cast(glm::mat3(frame)));
     float scale = 2 * orthographicSize / s.y;
 
-    if (glm::any(glm::greaterThan(glm::abs(t.position() - position), glm::vec3(1e-5f)))) t.SetPosition(position);
+    if (glm::any(glm::greaterThan(glm::abs(t.position() - position), glm::vec3(1e-5f))))
+        t.SetPosition(position);
     if (std::abs(glm::dot(t.rotation(), rotation)) < 1 - 1e-7f) t.SetRotation(rotation);
     glm::vec3 parentScale = t.parent() ? t.parent()->lossyScale() : glm::vec3(1);
     glm::vec3 local = glm::vec3(scale) / parentScale;
-    if (glm::any(glm::greaterThan(glm::abs(t.localScale() - local), glm::vec3(1e-9f)))) t.SetLocalScale(local);
+    if (glm::any(glm::greaterThan(glm::abs(t.localScale() - local), glm::vec3(1e-9f))))
+        t.SetLocalScale(local);
 
     // A canvas on a plain transform: its children are laid out against the canvas size directly.
     if (!RectTransform::Of(&t) && s != appliedSize_) RectTransform::RelayoutChildren(t);

@@ -18,7 +18,7 @@ class Screen;
 // Canvas units are the units of every rectangle below it; screen pixels have the origin at the
 // lower left.
 class Canvas : public Behaviour<Canvas> {
-public:
+  public:
     static constexpr float kReferenceWidth = 720;
     static constexpr float kReferenceHeight = 1280;
 
@@ -66,7 +66,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     glm::vec2 screen_{kReferenceWidth, kReferenceHeight};
     glm::vec2 appliedSize_{0, 0};
 };

@@ -11,7 +11,7 @@ class GameObject;
 // through the subtree as if it were not there. Groups multiply down the tree unless one ignores the
 // groups above it. A disabled group has no effect.
 class CanvasGroup : public Behaviour<CanvasGroup>, public AlphaGroupTarget {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -21,10 +21,14 @@ std::vector<RectTransform*> ActiveRectChildren(const Transform& t) {
     return out;
 }
 
-int CeilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+    return b <= 0 ? a : (a + b - 1) / b;
+}
 }  // namespace
 
-int GridLayoutGroup::activeChildCount() const { return int(ActiveRectChildren(transform()).size()); }
+int GridLayoutGroup::activeChildCount() const {
+    return int(ActiveRectChildren(transform()).size());
+}
 
 glm::ivec2 GridLayoutGroup::CellCounts(int n) const {
     int count = std::max(1, constraintCount);

@@ -10,12 +10,22 @@ class RectTransform;
 // Places the active rectangle children of its object in a grid of equal cells, in child order. The
 // interface lays it out every frame before drawing; LayoutNow does it at once.
 class GridLayoutGroup : public Behaviour<GridLayoutGroup> {
-public:
+  public:
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class StartAxis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
     // Where the block of cells sits when it is smaller than the rectangle (rows top to bottom).
-    enum class Alignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+    enum class Alignment {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
     struct Padding {
         float left = 0, right = 0, top = 0, bottom = 0;
     };

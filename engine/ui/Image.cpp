@@ -28,6 +28,8 @@ Rect Image::DrawnRect(Rect r) const {
     return r;
 }
 
-void Image::Build(UiDrawContext& ctx) const { ctx.AddQuad(DrawnRect(ctx.rect), sprite.get(), color * tint()); }
+void Image::Build(UiDrawContext& ctx) const {
+    ctx.AddQuad(DrawnRect(ctx.rect), sprite.get(), color * tint());
+}
 
 }  // namespace tt

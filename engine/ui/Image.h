@@ -8,7 +8,7 @@ namespace tt {
 // A sprite stretched over the object's rectangle, tinted by its colour; without a sprite, a solid
 // rectangle of its colour.
 class Image : public Behaviour<Image, UiGraphic>, public SpriteTarget {
-public:
+  public:
     Image() = default;
     explicit Image(SpritePtr sprite) : sprite(std::move(sprite)) {}
 

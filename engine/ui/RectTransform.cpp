@@ -36,7 +36,9 @@ void RectTransform::RelayoutChildren(Transform& t) {
         }
 }
 
-Rect RectTransform::rect() const { return RectIn(ParentRectOf(parent())); }
+Rect RectTransform::rect() const {
+    return RectIn(ParentRectOf(parent()));
+}
 
 Rect RectTransform::RectIn(const Rect& parentRect) const {
     glm::vec2 s = parentRect.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
@@ -50,9 +52,15 @@ glm::vec2 RectTransform::AnchorReference() const {
     return lo + (hi - lo) * pivot_;
 }
 
-glm::vec2 RectTransform::anchoredPosition() const { return anchoredPosition_; }
-glm::vec2 RectTransform::offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
-glm::vec2 RectTransform::offsetMax() const { return anchoredPosition_ + sizeDelta_ * (glm::vec2(1) - pivot_); }
+glm::vec2 RectTransform::anchoredPosition() const {
+    return anchoredPosition_;
+}
+glm::vec2 RectTransform::offsetMin() const {
+    return anchoredPosition_ - sizeDelta_ * pivot_;
+}
+glm::vec2 RectTransform::offsetMax() const {
+    return anchoredPosition_ + sizeDelta_ * (glm::vec2(1) - pivot_);
+}
 
 void RectTransform::ApplyLocalPosition() {
     glm::vec2 p = AnchorReference() + anchoredPosition_;
@@ -102,8 +110,10 @@ void RectTransform::OnTransformChanged() {
         knownParent_ = parent();
         // SetParent keeping the world position moves the local position: keep that and derive the
         // anchored position from it. Otherwise the element keeps its anchored values in its new parent.
-        if (local != lastLocal_) TakeLocalPosition();
-        else ApplyLocalPosition();
+        if (local != lastLocal_)
+            TakeLocalPosition();
+        else
+            ApplyLocalPosition();
         RelayoutChildren(*this);  // the new parent may stretch this rectangle differently
         return;
     }

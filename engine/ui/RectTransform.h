@@ -15,7 +15,7 @@ namespace tt {
 // resized moves and stretches its children by their anchors. All values are in the parent's units
 // (canvas units under a canvas). Create objects with `runtime.CreateObjectWith<RectTransform>(...)`.
 class RectTransform final : public Behaviour<RectTransform, Transform> {
-public:
+  public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Bottom, Top };
 
@@ -70,10 +70,10 @@ public:
 
     void Awake() override;
 
-protected:
+  protected:
     void OnTransformChanged() override;
 
-private:
+  private:
     glm::vec2 AnchorReference() const;
     void SyncParent() const;
     void ApplyLocalPosition();

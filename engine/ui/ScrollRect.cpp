@@ -31,7 +31,8 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
 // Resistance growing with the distance pulled past an end.
 float RubberDelta(float overStretch, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::abs(overStretch) * 0.55f / viewSize + 1)) * viewSize * (overStretch < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::abs(overStretch) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretch < 0 ? -1.0f : 1.0f);
 }
 }  // namespace
 
@@ -48,7 +49,8 @@ void ScrollRect::UpdateBounds() {
     glm::mat4 toView = view->worldToLocalMatrix() * c->localToWorldMatrix();
     Rect r = c->rect();
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (glm::vec2 corner : {r.min(), glm::vec2(r.x + r.width, r.y), r.max(), glm::vec2(r.x, r.y + r.height)}) {
+    for (glm::vec2 corner :
+         {r.min(), glm::vec2(r.x + r.width, r.y), r.max(), glm::vec2(r.x, r.y + r.height)}) {
         glm::vec2 p(toView * glm::vec4(corner, 0, 1));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
@@ -114,7 +116,9 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(const PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;

@@ -15,8 +15,11 @@ class RectTransform;
 // elastic view springs back when pulled past the content's ends. Velocity is in the content's units
 // per second and may be read and set (a snapping list sets it). Runs on unscaled time, so it moves
 // while the game is paused.
-class ScrollRect : public Behaviour<ScrollRect>, public BeginDragHandler, public DragHandler, public EndDragHandler {
-public:
+class ScrollRect : public Behaviour<ScrollRect>,
+                   public BeginDragHandler,
+                   public DragHandler,
+                   public EndDragHandler {
+  public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     // Elastic: may be pulled past the ends and springs back; clamped: stops at the ends.
     enum class MovementType { Unrestricted, Elastic, Clamped };
@@ -42,7 +45,7 @@ public:
     void LateUpdate() override;
     void OnDisable() override;
 
-private:
+  private:
     RectTransform* View() const;
     void UpdateBounds();
     // How far the content, moved by `delta`, would have to move back to sit within the view.

@@ -8,7 +8,7 @@ namespace tt {
 
 // A text label drawn in the object's rectangle by the backend's fonts.
 class Text : public Behaviour<Text, UiGraphic> {
-public:
+  public:
     Text() { color = {0, 0, 0, 1}; }
     explicit Text(std::string text) : Text() { this->text = std::move(text); }
 

@@ -11,7 +11,9 @@ glm::vec2 UiDrawContext::ToScreen(glm::vec2 local) const {
     return (glm::vec2(toCanvas * glm::vec4(local, 0, 1)) + offset_) * scale_;
 }
 
-float UiDrawContext::VerticalPixelScale() const { return glm::length(glm::vec2(toCanvas[1])) * scale_; }
+float UiDrawContext::VerticalPixelScale() const {
+    return glm::length(glm::vec2(toCanvas[1])) * scale_;
+}
 
 void UiDrawContext::AddQuad(const Rect& local, const Sprite* sprite, glm::vec4 color) {
     if (clip.enabled && (clip.width <= 0 || clip.height <= 0)) return;

@@ -15,7 +15,7 @@ class Canvas;
 // What an interface element needs to put itself on screen: where its local rectangle space lands in
 // the root canvas, the fade-group alpha and the clip rectangle it inherits, and the queue's sort key.
 class UiDrawContext {
-public:
+  public:
     UiDrawContext(RenderQueue& queue, const Canvas& canvas);
 
     RenderSortKey key;
@@ -36,7 +36,7 @@ public:
     void AddText(const Rect& local, const std::string& text, float fontSize, glm::vec4 color, TextAlign align,
                  bool bold);
 
-private:
+  private:
     RenderQueue& queue_;
     const Canvas& canvas_;
     float scale_;       // the canvas's pixels per canvas unit

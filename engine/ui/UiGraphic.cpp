@@ -4,6 +4,8 @@
 
 namespace tt {
 
-RectTransform* UiGraphic::rectTransform() const { return RectTransform::Of(&transform()); }
+RectTransform* UiGraphic::rectTransform() const {
+    return RectTransform::Of(&transform());
+}
 
 }  // namespace tt

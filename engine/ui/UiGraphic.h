@@ -13,7 +13,7 @@ class UiDrawContext;
 // An interface element that draws in its object's rectangle: a colour (with alpha), whether it takes
 // pointer presses, and the tint a button's transition lays over it. Needs a RectTransform object.
 class UiGraphic : public Component, public ColorTarget {
-public:
+  public:
     glm::vec4 color{1, 1, 1, 1};
     // Takes pointer presses (whatever its alpha: a clear image still catches them).
     bool raycastTarget = true;
@@ -32,7 +32,7 @@ public:
     // Whether a point of its local space lies on it, given its rectangle.
     virtual bool Contains(glm::vec2 local, const Rect& rect) const { return rect.Contains(local); }
 
-private:
+  private:
     glm::vec4 tint_{1, 1, 1, 1};
 };
 

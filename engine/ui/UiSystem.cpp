@@ -27,7 +27,7 @@ namespace {
 struct WalkState {
     RenderSortKey key;
     float alpha = 1;
-    bool groupsBlock = true;  // every fade group above blocks raycasts
+    bool groupsBlock = true;    // every fade group above blocks raycasts
     bool canvasPointer = true;  // every canvas above takes presses
     ClipRect clip;
 };
@@ -44,7 +44,8 @@ ClipRect ScreenBounds(const glm::mat4& toCanvas, const Canvas& root, const Rect&
 
 ClipRect Intersect(const ClipRect& outer, const ClipRect& inner) {
     if (!outer.enabled) return inner;
-    Rect r = Rect::Intersect({outer.x, outer.y, outer.width, outer.height}, {inner.x, inner.y, inner.width, inner.height});
+    Rect r = Rect::Intersect({outer.x, outer.y, outer.width, outer.height},
+                             {inner.x, inner.y, inner.width, inner.height});
     return {true, r.x, r.y, r.width, r.height};
 }
 
@@ -102,8 +103,8 @@ struct ComponentKinds {
 // `parentRect` is the rectangle the object is laid out in, carried down so that no element climbs
 // the tree for it.
 template <class Kinds, class Visit>
-void Walk(Kinds& kinds, GameObject& object, const Canvas& root, const glm::mat4& rootFromWorld, const Rect& parentRect,
-          WalkState state, Visit& visit) {
+void Walk(Kinds& kinds, GameObject& object, const Canvas& root, const glm::mat4& rootFromWorld,
+          const Rect& parentRect, WalkState state, Visit& visit) {
     if (!object.activeInHierarchy()) return;
     const auto& components = object.components();
     ComponentKinds<Kinds> kindOf(kinds, components);
@@ -118,7 +119,8 @@ void Walk(Kinds& kinds, GameObject& object, const Canvas& root, const glm::mat4&
             if (!ownCanvas) ownCanvas = canvas;
             if (isRoot) continue;
             if (!canvas->enabled()) return;  // a switched-off canvas shows nothing below it
-            if (canvas->overrideSorting) state.key = {canvas->sortingLayer, canvas->sortingOrder, state.key.depth};
+            if (canvas->overrideSorting)
+                state.key = {canvas->sortingLayer, canvas->sortingOrder, state.key.depth};
             state.canvasPointer = state.canvasPointer && canvas->pointerEnabled;
         }
     if (seen & KindGroup) {
@@ -145,7 +147,8 @@ void Walk(Kinds& kinds, GameObject& object, const Canvas& root, const glm::mat4&
     if (rt && (seen & KindGraphic))
         for (size_t i = 1; i < components.size(); ++i)
             if (kindOf[i] & KindGraphic)
-                if (auto* g = static_cast<UiGraphic*>(components[i].get()); g->enabled()) visit(*g, state, toCanvas, rect);
+                if (auto* g = static_cast<UiGraphic*>(components[i].get()); g->enabled())
+                    visit(*g, state, toCanvas, rect);
 
     if (rt && (seen & KindMask))
         for (size_t i = 1; i < components.size(); ++i)
@@ -200,7 +203,8 @@ void LayoutTree(Kinds& kinds, GameObject& object, bool groupsInteractable) {
         if ((kindOf[i] & KindButton) && components[i]->enabled())
             static_cast<Button*>(components[i].get())->ShowState(groupsInteractable);
     Transform& t = object.transform();
-    for (int i = 0; i < t.childCount(); ++i) LayoutTree(kinds, t.GetChild(i)->gameObject(), groupsInteractable);
+    for (int i = 0; i < t.childCount(); ++i)
+        LayoutTree(kinds, t.GetChild(i)->gameObject(), groupsInteractable);
 }
 
 }  // namespace
@@ -245,7 +249,8 @@ void UiSystem::Connect(Runtime& runtime) {
             [&](GameObject& o) {
                 for (auto& c : o.components())
                     if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled())
-                        if (std::none_of(canvases_.begin(), canvases_.end(), [&](auto& r) { return r.get() == canvas; }))
+                        if (std::none_of(canvases_.begin(), canvases_.end(),
+                                         [&](auto& r) { return r.get() == canvas; }))
                             canvases_.emplace_back(*canvas);
             },
             false);
@@ -280,7 +285,9 @@ void UiSystem::Refresh(Runtime& runtime) {
     Layout();
 }
 
-void UiSystem::BeginFrame(Runtime& runtime) { Refresh(runtime); }
+void UiSystem::BeginFrame(Runtime& runtime) {
+    Refresh(runtime);
+}
 
 void UiSystem::Submit(RenderQueue& queue, const Camera& camera, const Screen& screen) {
     RefreshCanvases(screen, &camera);
@@ -299,8 +306,8 @@ void UiSystem::Submit(RenderQueue& queue, const Camera& camera, const Screen& sc
             ctx.objectId = g.gameObject().id().index;
             if (s.alpha > 0) g.Build(ctx);
         };
-        Walk(kinds, root->gameObject(), *root, rootFromWorld, RectTransform::ParentRectOf(root->transform().parent()),
-             RootState(*root), draw);
+        Walk(kinds, root->gameObject(), *root, rootFromWorld,
+             RectTransform::ParentRectOf(root->transform().parent()), RootState(*root), draw);
     }
 }
 
@@ -319,7 +326,9 @@ std::vector<UiGraphic*> UiSystem::GraphicsAt(const glm::vec2& screenPoint) {
         auto hit = [&](UiGraphic& g, const WalkState& s, const glm::mat4& m, const Rect& rect) {
             ++sequence;
             if (!g.raycastTarget || !s.groupsBlock || !s.canvasPointer) return;
-            if (s.clip.enabled && !Rect{s.clip.x, s.clip.y, s.clip.width, s.clip.height}.Contains(screenPoint)) return;
+            if (s.clip.enabled &&
+                !Rect{s.clip.x, s.clip.y, s.clip.width, s.clip.height}.Contains(screenPoint))
+                return;
             // The element's plane seen flat on the canvas: invert the affine map of its (x, y).
             float a = m[0][0], b = m[1][0], c = m[0][1], d = m[1][1];
             float det = a * d - b * c;
@@ -328,8 +337,8 @@ std::vector<UiGraphic*> UiSystem::GraphicsAt(const glm::vec2& screenPoint) {
             glm::vec2 local((d * p.x - b * p.y) / det, (a * p.y - c * p.x) / det);
             if (g.Contains(local, rect)) found.push_back({s.key, sequence, &g});
         };
-        Walk(kinds, root->gameObject(), *root, rootFromWorld, RectTransform::ParentRectOf(root->transform().parent()),
-             RootState(*root), hit);
+        Walk(kinds, root->gameObject(), *root, rootFromWorld,
+             RectTransform::ParentRectOf(root->transform().parent()), RootState(*root), hit);
     }
     // The drawing order of the render queue, reversed: the last drawn is the topmost.
     std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {

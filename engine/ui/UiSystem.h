@@ -29,7 +29,7 @@ class UiGraphic;
 // layer and order. Fade-group alpha multiplies down the walk, masks clip it, and groups that do not
 // block raycasts hide their subtree from pointer hits.
 class UiSystem : public RuntimeSystem, public RenderContributor, public PointerTargetProvider {
-public:
+  public:
     UiSystem() = default;
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
@@ -55,7 +55,7 @@ public:
     // The same, as the graphics hit.
     std::vector<UiGraphic*> GraphicsAt(const glm::vec2& screenPoint);
 
-private:
+  private:
     void CollectRootCanvases(std::vector<Canvas*>& out) const;
     std::uint8_t KindOf(const Component& c);
     void Connect(Runtime& runtime);

@@ -57,7 +57,9 @@ constexpr double NoWorkSeconds = 2;
 // From the last page to the patient selection: the camera, the next-patient button, the cover.
 constexpr double LeavingSeconds = 25;
 
-double Infinity() { return std::numeric_limits<double>::infinity(); }
+double Infinity() {
+    return std::numeric_limits<double>::infinity();
+}
 
 std::string Seconds(double s) {
     char text[32];
@@ -107,9 +109,13 @@ GameObject* FindNamedBelow(const GameObject& root, std::string_view name) {
     return nullptr;
 }
 
-bool ActiveObject(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+bool ActiveObject(const Ref<GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
 
-ItemDragScript* DragOf(const Ref<GameObject>& o) { return o ? o->GetComponent<ItemDragScript>() : nullptr; }
+ItemDragScript* DragOf(const Ref<GameObject>& o) {
+    return o ? o->GetComponent<ItemDragScript>() : nullptr;
+}
 
 bool HasFinishGate(const GameObject& o) {
     for (const auto& c : o.components())
@@ -121,12 +127,15 @@ bool AllDone(const std::vector<bool>& done) {
     return std::all_of(done.begin(), done.end(), [](bool d) { return d; });
 }
 
-bool InScene(const Runtime& rt, std::string_view name) { return rt.activeSceneName() == name; }
+bool InScene(const Runtime& rt, std::string_view name) {
+    return rt.activeSceneName() == name;
+}
 
 // The level controller of the treatment on screen (not one of a scene being left).
 LevelManager* CurrentLevel(Runtime& rt) {
     LevelManager* level = LevelManager::levelManager.get();
-    if (!level || !InScene(rt, TreatmentScene) || level->gameObject().scene() != &rt.activeScene()) return nullptr;
+    if (!level || !InScene(rt, TreatmentScene) || level->gameObject().scene() != &rt.activeScene())
+        return nullptr;
     return level;
 }
 
@@ -166,12 +175,14 @@ AutoPlayer& AutoPlayer::Install(Runtime& runtime, InputSystem& input, Config con
 }
 
 bool AutoPlayer::allFinished() const {
-    return done_ && std::all_of(reports_->begin(), reports_->end(), [](const PatientReport& r) { return r.finished; });
+    return done_ &&
+           std::all_of(reports_->begin(), reports_->end(), [](const PatientReport& r) { return r.finished; });
 }
 
 void AutoPlayer::Start() {
     if (!finger_) {
-        if (auto* input = runtime().GetSystem<InputSystem>()) finger_ = std::make_shared<ScriptedPointer>(*input);
+        if (auto* input = runtime().GetSystem<InputSystem>())
+            finger_ = std::make_shared<ScriptedPointer>(*input);
     }
     if (!finger_) {
         Log::Error("autoplay: no input system to play through");
@@ -181,11 +192,17 @@ void AutoPlayer::Start() {
     StartCoroutine(Run(), "Run");
 }
 
-double AutoPlayer::Now() const { return runtime().time().unscaledTime; }
+double AutoPlayer::Now() const {
+    return runtime().time().unscaledTime;
+}
 
-double AutoPlayer::Deadline(double seconds) const { return std::min(Now() + seconds, patientDeadline_); }
+double AutoPlayer::Deadline(double seconds) const {
+    return std::min(Now() + seconds, patientDeadline_);
+}
 
-bool AutoPlayer::TimeUp() const { return Now() >= patientDeadline_; }
+bool AutoPlayer::TimeUp() const {
+    return Now() >= patientDeadline_;
+}
 
 void AutoPlayer::Stuck(const std::string& what) {
     lastStuck_ = what;
@@ -294,8 +311,10 @@ Routine AutoPlayer::PlayPatient(int patient, PatientReport* report) {
     }
     bool treated = false;
     co_await PlayTreatment(patient, report, &treated);
-    report->finished = treated && report->itemsDone == report->itemsTotal && InScene(runtime(), SelectionScene);
-    if (report->finished) report->why.clear();
+    report->finished =
+        treated && report->itemsDone == report->itemsTotal && InScene(runtime(), SelectionScene);
+    if (report->finished)
+        report->why.clear();
     else {
         if (!lastStuck_.empty()) report->why += (report->why.empty() ? "" : "; last stuck on ") + lastStuck_;
         if (report->why.empty()) report->why = "not every item was done";
@@ -367,10 +386,11 @@ std::vector<AutoPlayer::Item> AutoPlayer::FindItems(const LevelManager& level) c
         item.hold = hold;
         item.taping = hold ? nullptr : taping;
         const float x = o.transform().localPosition().x;
-        item.phase = autoplay::NearestPhase(x, level.distanceBetweenPhases, std::max(level.numberOfPhases, 1));
+        item.phase =
+            autoplay::NearestPhase(x, level.distanceBetweenPhases, std::max(level.numberOfPhases, 1));
         if (std::abs(x - float(level.distanceBetweenPhases * item.phase)) > PhaseHalfWidth)
-            Log::Warning("autoplay: " + o.name() + " stands at x " + Seconds(x) + ", away from every phase; played in phase " +
-                         std::to_string(item.phase + 1));
+            Log::Warning("autoplay: " + o.name() + " stands at x " + Seconds(x) +
+                         ", away from every phase; played in phase " + std::to_string(item.phase + 1));
         item.rottenToothTool = o.name() == LevelManager::RottenToothToolName;
         items.push_back(item);
     }
@@ -396,8 +416,8 @@ int AutoPlayer::CountDone(const std::vector<Item>& items) const {
 Routine AutoPlayer::PlayTreatment(int patient, PatientReport* report, bool* ok) {
     *ok = false;
     bool ready = false;
-    co_await WaitFor([this] { return CurrentLevel(runtime()) != nullptr; }, 10, "the treatment's level controller",
-                     &ready);
+    co_await WaitFor([this] { return CurrentLevel(runtime()) != nullptr; }, 10,
+                     "the treatment's level controller", &ready);
     if (!ready) co_return;
     Ref<LevelManager> level = CurrentLevel(runtime());
     const std::string who = "patient" + std::to_string(patient + 1);
@@ -412,10 +432,12 @@ Routine AutoPlayer::PlayTreatment(int patient, PatientReport* report, bool* ok) 
     co_await TapWhenReachable(open, 10, "the open-mouth button", &tapped);
     if (!tapped) co_return;
     const double openedAt = Now();
-    co_await WaitFor([level] { return level && StripUsable(*level); }, 10, "the item strip to come in", &ready);
+    co_await WaitFor([level] { return level && StripUsable(*level); }, 10, "the item strip to come in",
+                     &ready);
     if (!ready) co_return;
-    co_await WaitFor([this, openedAt] { return Now() >= openedAt + OpeningSeconds && !runtime().Find(ItemsCover); },
-                     6, "the end of the opening", &ready);
+    co_await WaitFor(
+        [this, openedAt] { return Now() >= openedAt + OpeningSeconds && !runtime().Find(ItemsCover); }, 6,
+        "the end of the opening", &ready);
     if (!level) co_return;
 
     std::vector<Item> items = FindItems(*level);
@@ -433,7 +455,8 @@ Routine AutoPlayer::PlayTreatment(int patient, PatientReport* report, bool* ok) 
             bool moved = false;
             co_await TapWhenReachable(level->nextPhaseButton, 5, "the next-phase button", &moved);
             if (!moved) break;
-            co_await WaitFor([level, p] { return level && level->currentPhase == p; }, 3, "the next phase", &moved);
+            co_await WaitFor([level, p] { return level && level->currentPhase == p; }, 3, "the next phase",
+                             &moved);
             if (!moved) break;
             // The page slides in: wait until its items stand still.
             std::vector<Ref<GameObject>> onPage;
@@ -517,7 +540,8 @@ Routine AutoPlayer::PlayPhase(std::vector<Item> items, bool* ok) {
         f.rottenToothTool = items[k].rottenToothTool;
         if (const HoldItemOverItem* hold = items[k].hold.get()) {
             for (const auto& spot : hold->targetItems)
-                if (spot && (spot->name() == RottenTeeth[0] || spot->name() == RottenTeeth[1])) f.worksRottenTeeth = true;
+                if (spot && (spot->name() == RottenTeeth[0] || spot->name() == RottenTeeth[1]))
+                    f.worksRottenTeeth = true;
             if (hold->itemNeedsToBeDoneBeforeThisOne)
                 if (const HoldItemOverItem* first = hold->itemThatNeedToBeDone.get())
                     if (auto j = indexOf(&first->gameObject())) f.after.push_back(*j);
@@ -547,9 +571,12 @@ Routine AutoPlayer::PlayItem(Item item, bool* ok) {
     }
     const std::string name = item.object->name();
     Log::Info("autoplay: patient " + std::to_string(patientNumber_) + ": " + name);
-    if (item.rottenToothTool) co_await PlayRottenToothTool(item, ok);
-    else if (item.taping) co_await PlayTapingItem(item, ok);
-    else co_await PlayHoldItem(item, ok);
+    if (item.rottenToothTool)
+        co_await PlayRottenToothTool(item, ok);
+    else if (item.taping)
+        co_await PlayTapingItem(item, ok);
+    else
+        co_await PlayHoldItem(item, ok);
     if (pressed_) co_await Release();
 }
 
@@ -576,19 +603,21 @@ Routine AutoPlayer::PlayHoldItem(Item item, bool* ok) {
 
         // The first spot not done that the item may work now (after its predecessor did it).
         int spot = -1;
-        const HoldItemOverItem* first = hold->itemNeedsToBeDoneBeforeThisOne ? hold->itemThatNeedToBeDone.get() : nullptr;
+        const HoldItemOverItem* first =
+            hold->itemNeedsToBeDoneBeforeThisOne ? hold->itemThatNeedToBeDone.get() : nullptr;
         for (std::size_t i = 0; i < hold->itemsDone.size() && spot < 0; ++i) {
             if (hold->itemsDone[i]) continue;
             if (first && (i >= first->itemsDone.size() || !first->itemsDone[i])) continue;
             spot = int(i);
         }
         if (spot < 0) {
-            Stuck(name + ": its spots wait for " + (first ? first->gameObject().name() : std::string("another item")));
+            Stuck(name + ": its spots wait for " +
+                  (first ? first->gameObject().name() : std::string("another item")));
             co_return;
         }
         if (++attempts > attemptsAllowed) {
-            Stuck(name + ": spot " + std::to_string(spot + 1) + " still not done after " + std::to_string(attempts - 1) +
-                  " tries");
+            Stuck(name + ": spot " + std::to_string(spot + 1) + " still not done after " +
+                  std::to_string(attempts - 1) + " tries");
             co_return;
         }
         Ref<GameObject> target = hold->targetItems[std::size_t(spot)];
@@ -610,10 +639,13 @@ Routine AutoPlayer::PlayHoldItem(Item item, bool* ok) {
         if (!hold || !target || !item.object) co_return;
         const bool justDrag = hold->justDragToAppropriatePlace;
         const bool rub = hold->rub;
-        const double work = justDrag ? 1.0 : double(hold->progressTime) / std::max(double(hold->itemsProgressSpeed), 0.01);
+        const double work =
+            justDrag ? 1.0 : double(hold->progressTime) / std::max(double(hold->itemsProgressSpeed), 0.01);
         const double until = Deadline(work * (rub ? 2.5 : 1.5) + 3);
         const glm::vec2 aim = AimFor(*item.object, *target);
-        float left = hold->progressTimeByItem.size() > std::size_t(spot) ? hold->progressTimeByItem[std::size_t(spot)] : 0;
+        float left = hold->progressTimeByItem.size() > std::size_t(spot)
+                         ? hold->progressTimeByItem[std::size_t(spot)]
+                         : 0;
         double lastWork = Now();
         for (int frame = 0;; ++frame) {
             hold = item.hold.get();
@@ -624,15 +656,19 @@ Routine AutoPlayer::PlayHoldItem(Item item, bool* ok) {
             // Let go by the tool itself (it flies, waits or opens something of its own).
             if (!drag->isHoldingItem && frame > 3) break;
             if (Now() >= until) {
-                Stuck(name + ": spot " + std::to_string(spot + 1) + " not done after " + Seconds(work * 1.5 + 3) + " s");
+                Stuck(name + ": spot " + std::to_string(spot + 1) + " not done after " +
+                      Seconds(work * 1.5 + 3) + " s");
                 break;
             }
-            const float now = std::size_t(spot) < hold->progressTimeByItem.size() ? hold->progressTimeByItem[std::size_t(spot)] : 0;
+            const float now = std::size_t(spot) < hold->progressTimeByItem.size()
+                                  ? hold->progressTimeByItem[std::size_t(spot)]
+                                  : 0;
             if (now != left) {
                 left = now;
                 lastWork = Now();
             } else if (!justDrag && Now() - lastWork > NoWorkSeconds) {
-                Stuck(name + " does no work on spot " + std::to_string(spot + 1) + " (" + target->name() + ")");
+                Stuck(name + " does no work on spot " + std::to_string(spot + 1) + " (" + target->name() +
+                      ")");
                 break;
             }
             if (rub) {
@@ -701,14 +737,16 @@ Routine AutoPlayer::PlayTapingItem(Item item, bool* ok) {
             if (!canTap) co_return;
             if (!(taping = item.taping.get()) || taping->itemsDone[std::size_t(spot)]) break;
             if (++taps > taping->tapsNeeded + 3) {
-                Stuck(name + ": spot " + std::to_string(spot + 1) + " not done after " + std::to_string(taps - 1) + " taps");
+                Stuck(name + ": spot " + std::to_string(spot + 1) + " not done after " +
+                      std::to_string(taps - 1) + " taps");
                 co_return;
             }
             bool tapped = false;
             co_await TapWhenReachable(item.object, 3, name + " on its spot", &tapped);
             if (!tapped) co_return;
-            co_await WaitFor([t = item.taping, spot] { return !t || !t->canTap || t->itemsDone[std::size_t(spot)]; },
-                             0.5, "", nullptr);
+            co_await WaitFor(
+                [t = item.taping, spot] { return !t || !t->canTap || t->itemsDone[std::size_t(spot)]; }, 0.5,
+                "", nullptr);
         }
     }
     co_await Settle(item, &settled);
@@ -729,7 +767,8 @@ Routine AutoPlayer::PlayRottenToothTool(Item item, bool* ok) {
         Stuck(name + ": there are no rotten teeth");
         co_return;
     }
-    for (int attempt = 0; attempt < 3 && item.object && item.object->GetComponent<HoldItemOverItem>(); ++attempt) {
+    for (int attempt = 0; attempt < 3 && item.object && item.object->GetComponent<HoldItemOverItem>();
+         ++attempt) {
         bool pressed = false;
         co_await PressItem(item.object, name, &pressed);
         if (!pressed) {
@@ -749,7 +788,8 @@ Routine AutoPlayer::PlayRottenToothTool(Item item, bool* ok) {
         }
         co_await Release();
         bool retired = false;
-        co_await WaitFor([o = item.object] { return !o || !o->GetComponent<HoldItemOverItem>(); }, 5, "", &retired);
+        co_await WaitFor([o = item.object] { return !o || !o->GetComponent<HoldItemOverItem>(); }, 5, "",
+                         &retired);
         if (retired) break;
     }
     if (item.object && item.object->GetComponent<HoldItemOverItem>()) {
@@ -763,7 +803,8 @@ Routine AutoPlayer::PlayRottenToothTool(Item item, bool* ok) {
 
 bool AutoPlayer::Reachable(const GameObject& target, glm::vec2 point) const {
     if (!target.activeInHierarchy()) return false;
-    if (const Button* button = target.GetComponent<Button>(); button && !button->IsInteractable()) return false;
+    if (const Button* button = target.GetComponent<Button>(); button && !button->IsInteractable())
+        return false;
     InputSystem* input = runtime().GetSystem<InputSystem>();
     if (!input) return false;
     const PointerHit hit = input->HitTest(point);
@@ -797,8 +838,8 @@ std::vector<glm::vec2> PressPointsOf(const GameObject& o) {
     if (const RectTransform* r = RectTransform::Of(&o.transform())) {
         auto c = r->WorldCorners();
         for (float off : {0.2f, 0.35f, 0.45f})
-            for (glm::vec2 d : {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(0, -1), glm::vec2(0, 1), glm::vec2(-1, -1),
-                                glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+            for (glm::vec2 d : {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(0, -1), glm::vec2(0, 1),
+                                glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
                 const glm::vec2 f = glm::vec2(0.5f) + off * d;
                 const glm::vec3 bottom = glm::mix(c[0], c[3], f.x), top = glm::mix(c[1], c[2], f.x);
                 points.push_back(ScreenOf(o, glm::mix(bottom, top, f.y)));
@@ -898,7 +939,8 @@ Routine AutoPlayer::CloseOpenPopup(MenuManager* menus, bool* ok) {
     *ok = false;
     Ref<MenuManager> m = menus;
     bool open = false;
-    co_await WaitFor([m] { return !m || !m->popupOpened || m->popupFullyOpened; }, 5, "a popup opening", &open);
+    co_await WaitFor([m] { return !m || !m->popupOpened || m->popupFullyOpened; }, 5, "a popup opening",
+                     &open);
     if (!m || !m->popupOpened) {
         *ok = true;
         co_return;
@@ -906,7 +948,8 @@ Routine AutoPlayer::CloseOpenPopup(MenuManager* menus, bool* ok) {
     const Menu* popup = m->currentPopUpMenu.get();
     GameObject* close = popup ? FindNamedBelow(popup->gameObject(), CloseButton) : nullptr;
     if (!close) {
-        Stuck("the popup " + (popup ? popup->gameObject().name() : std::string("on screen")) + " has no " + CloseButton);
+        Stuck("the popup " + (popup ? popup->gameObject().name() : std::string("on screen")) + " has no " +
+              CloseButton);
         co_return;
     }
     const std::string what = "the close button of " + popup->gameObject().name();
@@ -936,7 +979,9 @@ Routine AutoPlayer::Settle(Item item, bool* ok) {
         const bool waiting = item.hold && item.hold->alreadyWaiting;
         if (drag && drag->enabled() && !drag->isHoldingItem && !waiting) break;
         if (Now() >= until) {
-            Stuck(name + (!drag ? " has no drag behaviour" : waiting ? " keeps waiting" : " stays locked (its dragging is off)"));
+            Stuck(name + (!drag     ? " has no drag behaviour"
+                          : waiting ? " keeps waiting"
+                                    : " stays locked (its dragging is off)"));
             co_return;
         }
         co_await NextFrame();
@@ -965,7 +1010,8 @@ Routine AutoPlayer::WaitFor(std::function<bool()> ready, double seconds, std::st
         co_await WaitUntil([&] { return holds() || Now() >= until; });
         good = holds();
     }
-    if (!good && !what.empty()) Stuck(what + (TimeUp() ? " (out of time)" : " (after " + Seconds(seconds) + " s)"));
+    if (!good && !what.empty())
+        Stuck(what + (TimeUp() ? " (out of time)" : " (after " + Seconds(seconds) + " s)"));
     if (ok) *ok = good;
 }
 

@@ -21,12 +21,12 @@ class TapingItem;
 
 // How one patient went.
 struct PatientReport {
-    int patient = 0;          // selection index, from 0
-    double gameSeconds = 0;   // from the selection screen back to it (or to where it stopped)
-    int itemsDone = 0;        // items with every spot done, the camera button when it was pressed
+    int patient = 0;         // selection index, from 0
+    double gameSeconds = 0;  // from the selection screen back to it (or to where it stopped)
+    int itemsDone = 0;       // items with every spot done, the camera button when it was pressed
     int itemsTotal = 0;
-    bool finished = false;    // treated to the end and back on the selection screen
-    std::string why;          // what stopped it, when it did not finish
+    bool finished = false;  // treated to the end and back on the selection screen
+    std::string why;        // what stopped it, when it did not finish
 
     // "patient 3: 41.2 s of game time, 6 of 6 items done"
     std::string Line() const;
@@ -95,7 +95,8 @@ class AutoPlayer : public Behaviour<AutoPlayer> {
 
     // The finger.
     // A point of `target` the finger reaches, held still for a few frames (within `seconds`).
-    Routine FindPressPoint(Ref<GameObject> target, double seconds, std::string failure, glm::vec2* at, bool* ok);
+    Routine FindPressPoint(Ref<GameObject> target, double seconds, std::string failure, glm::vec2* at,
+                           bool* ok);
     Routine TapWhenReachable(Ref<GameObject> target, double seconds, std::string what, bool* ok);
     Routine PressItem(Ref<GameObject> item, std::string what, bool* ok);
     Routine CarryTo(Ref<GameObject> item, Ref<GameObject> spot, bool* ok);
@@ -123,10 +124,10 @@ class AutoPlayer : public Behaviour<AutoPlayer> {
     std::shared_ptr<ScriptedPointer> finger_;
     std::shared_ptr<std::vector<PatientReport>> reports_ = std::make_shared<std::vector<PatientReport>>();
     bool done_ = false;
-    int patientNumber_ = 0;         // 1-based, of the patient being played, for log lines
-    double patientDeadline_ = 0;    // unscaled game time
+    int patientNumber_ = 0;       // 1-based, of the patient being played, for log lines
+    double patientDeadline_ = 0;  // unscaled game time
     std::string lastStuck_;
-    bool pressed_ = false;          // the finger is down
+    bool pressed_ = false;  // the finger is down
 };
 
 }  // namespace tt

@@ -24,7 +24,8 @@ std::vector<std::size_t> PlayOrder(const std::vector<ItemFacts>& items) {
         bool progress = false;
         for (std::size_t b = 0; b < n && !progress; ++b) {
             if (placed[b]) continue;
-            const bool ready = std::all_of(before[b].begin(), before[b].end(), [&](std::size_t a) { return placed[a]; });
+            const bool ready =
+                std::all_of(before[b].begin(), before[b].end(), [&](std::size_t a) { return placed[a]; });
             if (!ready) continue;
             placed[b] = true;
             order.push_back(b);

@@ -24,7 +24,9 @@ std::shared_ptr<AnimatorController> WithIdle(const std::string& name, const std:
 }
 
 ClipPtr Slide(const std::string& name, float from, float to) {
-    return ClipBuilder(name, SlideSeconds).PositionX("", {{0, from}, {SlideSeconds, to}}, KeyMode::Smooth).Build();
+    return ClipBuilder(name, SlideSeconds)
+        .PositionX("", {{0, from}, {SlideSeconds, to}}, KeyMode::Smooth)
+        .Build();
 }
 
 }  // namespace
@@ -66,13 +68,16 @@ ControllerPtr ClockController() {
 ControllerPtr SettingsController() {
     static const ControllerPtr controller = [] {
         auto c = std::make_shared<AnimatorController>("Settings");
-        c->AddState("SettingsClosed", ClipBuilder("SettingsClosed", Instant).Scale("Buttons", {{0, 0.0f}}).Build());
-        c->AddState("OpenSettings", ClipBuilder("OpenSettings", SettingsSeconds)
-                                        .Scale("Buttons", {{0, 0.0f}, {SettingsSeconds, 1.0f}}, KeyMode::Smooth)
-                                        .Build());
-        c->AddState("CloseSettings", ClipBuilder("CloseSettings", SettingsSeconds)
-                                         .Scale("Buttons", {{0, 1.0f}, {SettingsSeconds, 0.0f}}, KeyMode::Smooth)
-                                         .Build());
+        c->AddState("SettingsClosed",
+                    ClipBuilder("SettingsClosed", Instant).Scale("Buttons", {{0, 0.0f}}).Build());
+        c->AddState("OpenSettings",
+                    ClipBuilder("OpenSettings", SettingsSeconds)
+                        .Scale("Buttons", {{0, 0.0f}, {SettingsSeconds, 1.0f}}, KeyMode::Smooth)
+                        .Build());
+        c->AddState("CloseSettings",
+                    ClipBuilder("CloseSettings", SettingsSeconds)
+                        .Scale("Buttons", {{0, 1.0f}, {SettingsSeconds, 0.0f}}, KeyMode::Smooth)
+                        .Build());
         return c;
     }();
     return controller;

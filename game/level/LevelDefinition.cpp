@@ -11,21 +11,26 @@ namespace tt {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The element's whole text as XML readers give it: text and CDATA of every descendant, without
 // comments, so a value may carry a comment beside it.
 void AppendInnerText(const pugi::xml_node& node, std::string& out) {
     for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
-        else if (child.type() == pugi::node_element) AppendInnerText(child, out);
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            out += child.value();
+        else if (child.type() == pugi::node_element)
+            AppendInnerText(child, out);
     }
 }
 
 std::string ChildText(const pugi::xml_node& record, const char* name, const std::string& id) {
     pugi::xml_node child = record.child(name);
     if (!child)
-        throw LevelDefinitionError("Levels: the record with id \"" + id + "\" has no element \"" + name + "\"");
+        throw LevelDefinitionError("Levels: the record with id \"" + id + "\" has no element \"" + name +
+                                   "\"");
     std::string text;
     AppendInnerText(child, text);
     return text;
@@ -41,8 +46,9 @@ int Integer(const std::string& text, const std::string& where, const std::string
 
 int Entry(const std::vector<std::string>& list, std::size_t i, const char* name, const std::string& id) {
     if (i >= list.size())
-        throw LevelDefinitionError("Levels: \"" + std::string(name) + "\" of the record with id \"" + id + "\" has " +
-                                   std::to_string(list.size()) + " entries, fewer than \"itemsList\"");
+        throw LevelDefinitionError("Levels: \"" + std::string(name) + "\" of the record with id \"" + id +
+                                   "\" has " + std::to_string(list.size()) +
+                                   " entries, fewer than \"itemsList\"");
     return Integer(list[i], "entry " + std::to_string(i) + " of \"" + name + "\"", id);
 }
 
@@ -62,7 +68,8 @@ int LevelDefinition::ParseInteger(std::string_view text) {
     long long magnitude = 0;
     // Only digits are left, so the parse fails on nothing but a number too long for 64 bits.
     const bool parsed =
-        allDigits && std::from_chars(digits.data(), digits.data() + digits.size(), magnitude).ec == std::errc();
+        allDigits &&
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude).ec == std::errc();
     const long long value = negative ? -magnitude : magnitude;
     if (!parsed || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         throw LevelDefinitionError("\"" + std::string(text) + "\" is not a 32-bit integer");
@@ -88,14 +95,16 @@ LevelDefinition LevelDefinition::Parse(std::string_view xml, int selectedCharact
         pugi::xml_node record = selected.node();
         if (wanted != record.attribute("id").value()) continue;
 
-        level.numberOfPhases = Integer(ChildText(record, "numberOfPhases", wanted), "\"numberOfPhases\"", wanted);
+        level.numberOfPhases =
+            Integer(ChildText(record, "numberOfPhases", wanted), "\"numberOfPhases\"", wanted);
         level.phaseSizes = SplitAtCommas(ChildText(record, "itemsPerPhase", wanted));
         auto items = SplitAtCommas(ChildText(record, "itemsList", wanted));
         auto dependsOn = SplitAtCommas(ChildText(record, "itemDependsOnThisItemList", wanted));
         auto needsBefore = SplitAtCommas(ChildText(record, "itemThatNeedsToBeDoneBeforeThisOne", wanted));
         for (std::size_t i = 0; i < items.size(); ++i) {
             level.thisCharacterItemsIndices.push_back(Entry(items, i, "itemsList", wanted));
-            level.itemDependOnThisItemIndices.push_back(Entry(dependsOn, i, "itemDependsOnThisItemList", wanted));
+            level.itemDependOnThisItemIndices.push_back(
+                Entry(dependsOn, i, "itemDependsOnThisItemList", wanted));
             level.itemNeedToBeDoneBeforeIndices.push_back(
                 Entry(needsBefore, i, "itemThatNeedsToBeDoneBeforeThisOne", wanted));
         }

@@ -51,7 +51,13 @@ constexpr std::array<Row, 5> Rows{{
     {"2", LevelManager::RowY, {{{-110, -70}, {70, 70}}}, 2, 2, true, 110},
     {"3", LevelManager::RowY, {{{Kept, -200, false}, {Kept, 200, false}}}, 2, 1, false, 0},
     {"4", LevelManager::WideRowY, {{{-210, -210}, {-70, -70}, {70, 70}, {210, 210}}}, 4, 0, false, 0},
-    {"5", LevelManager::WideRowY, {{{-200, -200}, {-100, -100}, {0, 0}, {90, 90}, {200, 200}}}, 5, 0, false, 0},
+    {"5",
+     LevelManager::WideRowY,
+     {{{-200, -200}, {-100, -100}, {0, 0}, {90, 90}, {200, 200}}},
+     5,
+     0,
+     false,
+     0},
 }};
 
 // The middle place of a five-item row, where the rotten-tooth tool waits for the opening sequence.
@@ -79,7 +85,9 @@ void DestroyTargets(Runtime& runtime, const std::vector<Ref<GameObject>>& target
     for (const auto& target : targets) DestroyIfThere(runtime, target.get());
 }
 
-void PlayFromStart(Animator& animator, std::string_view state) { animator.Play(state, 0, 0); }
+void PlayFromStart(Animator& animator, std::string_view state) {
+    animator.Play(state, 0, 0);
+}
 
 }  // namespace
 
@@ -107,7 +115,8 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::ReadRecord() {
-    LevelDefinition record = LevelDefinition::Read(runtime().resources(), GlobalVariables::selectedCharacterIndex);
+    LevelDefinition record =
+        LevelDefinition::Read(runtime().resources(), GlobalVariables::selectedCharacterIndex);
     numberOfPhases = record.numberOfPhases;
     phaseSizes = std::move(record.phaseSizes);
     thisCharacterItemsIndices = std::move(record.thisCharacterItemsIndices);
@@ -164,7 +173,8 @@ void LevelManager::LayOutPhase(int phase, const std::string& size, std::size_t& 
 
 GameObject& LevelManager::ItemAtCursor(std::size_t cursor, int phase) const {
     if (cursor >= thisCharacterItemsIndices.size())
-        throw std::out_of_range("LevelManager: the record lists " + std::to_string(thisCharacterItemsIndices.size()) +
+        throw std::out_of_range("LevelManager: the record lists " +
+                                std::to_string(thisCharacterItemsIndices.size()) +
                                 " items, too few for the places of phase " + std::to_string(phase));
     return Item(thisCharacterItemsIndices[cursor]);
 }
@@ -218,7 +228,9 @@ void LevelManager::PlaceInterface() {
 
 // ---------------------------------------------------------------- opening sequence
 
-void LevelManager::OpenMouth() { StartCoroutine(OpeningSequence(), "OpenMouth"); }
+void LevelManager::OpenMouth() {
+    StartCoroutine(OpeningSequence(), "OpenMouth");
+}
 
 Routine LevelManager::OpeningSequence() {
     DestroyIfThere(runtime(), runtime().Find("OpenMouthButton"));
@@ -253,7 +265,8 @@ void LevelManager::WireRottenTeeth() {
         GameObject& tooth = Named(runtime(), RottenTeeth[j]);
         if (j >= tool.allTargetItems.size())
             throw std::out_of_range("LevelManager: item " + std::to_string(RottenToothItem) + " has " +
-                                    std::to_string(tool.allTargetItems.size()) + " target places, fewer than two");
+                                    std::to_string(tool.allTargetItems.size()) +
+                                    " target places, fewer than two");
         tool.allTargetItems[j] = tooth;
         // From now on the tooth's picture is drawn as part of its parent's canvas.
         if (auto* canvas = ChildAt(tooth, 0).GetComponent<Canvas>()) runtime().Destroy(*canvas);
@@ -273,8 +286,9 @@ void LevelManager::WireRottenTeeth() {
 bool LevelManager::CheckIfPhaseIsFinished() const {
     if (currentPhase < 0 || std::size_t(currentPhase) >= phaseQuests.size() ||
         std::size_t(currentPhase) >= phaseQuestsCompleted.size())
-        throw std::out_of_range("LevelManager: there is no counter for phase " + std::to_string(currentPhase) +
-                                "; the treatment has " + std::to_string(phaseQuests.size()) + " phases");
+        throw std::out_of_range("LevelManager: there is no counter for phase " +
+                                std::to_string(currentPhase) + "; the treatment has " +
+                                std::to_string(phaseQuests.size()) + " phases");
     return phaseQuests[std::size_t(currentPhase)] == phaseQuestsCompleted[std::size_t(currentPhase)];
 }
 
@@ -304,12 +318,15 @@ void LevelManager::PreviousPhaseClicked() {
     currentPhase = std::max(currentPhase - 1, 0);
 }
 
-void LevelManager::ActivatePhase() { StartCoroutine(ActivatePhaseAfterDelay(), "ActivatePhase"); }
+void LevelManager::ActivatePhase() {
+    StartCoroutine(ActivatePhaseAfterDelay(), "ActivatePhase");
+}
 
 Routine LevelManager::ActivatePhaseAfterDelay() {
     co_await WaitForSeconds(ActivatePhaseDelay);
     if (currentPhase < 0 || std::size_t(currentPhase) >= phasesHolder.size())
-        throw std::out_of_range("LevelManager: there is no phase object for phase " + std::to_string(currentPhase));
+        throw std::out_of_range("LevelManager: there is no phase object for phase " +
+                                std::to_string(currentPhase));
     GameObject& shown = phasesHolder[std::size_t(currentPhase)].Require();
     shown.SetActive(true);
     for (const auto& phase : phasesHolder)
@@ -318,7 +335,9 @@ Routine LevelManager::ActivatePhaseAfterDelay() {
 
 // ---------------------------------------------------------------- clock
 
-void LevelManager::PlayClockAnimation() { StartCoroutine(ClockAnimation(), "PlayClockAnimation"); }
+void LevelManager::PlayClockAnimation() {
+    StartCoroutine(ClockAnimation(), "PlayClockAnimation");
+}
 
 Routine LevelManager::ClockAnimation() {
     SoundManager::PlaySound("SmallClockSound");
@@ -335,7 +354,8 @@ Routine LevelManager::ClockAnimation() {
 void LevelManager::SetItemsMovement(const GameObject& parent, bool enabled) {
     const Transform& t = parent.transform();
     for (int i = 0; i < t.childCount(); ++i)
-        if (auto* drag = t.GetChild(i)->gameObject().GetComponent<ItemDragScript>()) drag->SetEnabled(enabled);
+        if (auto* drag = t.GetChild(i)->gameObject().GetComponent<ItemDragScript>())
+            drag->SetEnabled(enabled);
 }
 
 void LevelManager::SetToolsMovement(const GameObject& item, bool enabled, bool sideTools) {
@@ -354,7 +374,8 @@ void LevelManager::SetToolsMovement(const GameObject& item, bool enabled, bool s
     if (!sideTools) return;
     // A side tool stays where it works.
     if (const GameObject* side = sidetoolsHolder.get())
-        for (int c = 0; c < side->transform().childCount(); ++c) set(&side->transform().GetChild(c)->gameObject(), false);
+        for (int c = 0; c < side->transform().childCount(); ++c)
+            set(&side->transform().GetChild(c)->gameObject(), false);
 }
 
 void LevelManager::DeactivateOuterItemsMovement() {
@@ -364,9 +385,13 @@ void LevelManager::DeactivateOuterItemsMovement() {
             if (auto* drag = o->GetComponent<ItemDragScript>()) drag->SetEnabled(false);
 }
 
-void LevelManager::DeactivateInnerItemsMovement() { SetItemsMovement(innerItemsHolder.Require(), false); }
+void LevelManager::DeactivateInnerItemsMovement() {
+    SetItemsMovement(innerItemsHolder.Require(), false);
+}
 
-void LevelManager::ActivateInnerItemsMovement() { SetItemsMovement(innerItemsHolder.Require(), true); }
+void LevelManager::ActivateInnerItemsMovement() {
+    SetItemsMovement(innerItemsHolder.Require(), true);
+}
 
 // ---------------------------------------------------------------- settings and turn button
 
@@ -376,22 +401,32 @@ void LevelManager::PlayIfSettingsIdle(const char* state) {
     if (settings.GetNormalizedTime() > 1) PlayFromStart(settings, state);
 }
 
-void LevelManager::OpenSettings() { PlayIfSettingsIdle("OpenSettings"); }
+void LevelManager::OpenSettings() {
+    PlayIfSettingsIdle("OpenSettings");
+}
 
-void LevelManager::CloseSettings() { PlayIfSettingsIdle("CloseSettings"); }
+void LevelManager::CloseSettings() {
+    PlayIfSettingsIdle("CloseSettings");
+}
 
 void LevelManager::ToggleTurnHandButton() {
     Animator& hand = handAnimator.Require();
-    if (hand.IsInState("FrontToBackTurn")) PlayFromStart(hand, "BackToFrontTurn");
-    else if (hand.IsInState("BackToFrontTurn")) PlayFromStart(hand, "FrontToBackTurn");
+    if (hand.IsInState("FrontToBackTurn"))
+        PlayFromStart(hand, "BackToFrontTurn");
+    else if (hand.IsInState("BackToFrontTurn"))
+        PlayFromStart(hand, "FrontToBackTurn");
     PlayFromStart(characterAnimator.Require(), "CharacterClothes");
 }
 
 // ---------------------------------------------------------------- end of the treatment
 
-void LevelManager::CameraButtonPhaseClicked() { nextPatientButton.Require().SetActive(true); }
+void LevelManager::CameraButtonPhaseClicked() {
+    nextPatientButton.Require().SetActive(true);
+}
 
-void LevelManager::NextPatientButtonClicked() { runtime().LoadScene("CharacterSelect"); }
+void LevelManager::NextPatientButtonClicked() {
+    runtime().LoadScene("CharacterSelect");
+}
 
 void LevelManager::DeclareCalls(CallTable& t) {
     t.Add("OpenMouth", &LevelManager::OpenMouth);

@@ -31,7 +31,7 @@ class LevelManager : public Behaviour<LevelManager> {
     static constexpr const char* CameraButtonName = "CameraButton";
     // Woken by the opening sequence, not by the layout, when it stands in the middle of five.
     static constexpr const char* RottenToothToolName = "Item20";
-    static constexpr int RottenToothItem = 3;      // the item the rotten teeth are wired into
+    static constexpr int RottenToothItem = 3;       // the item the rotten teeth are wired into
     static constexpr int RottenToothToolItem = 20;  // shown once they are
     // The shown character's copy.
     static constexpr float CharacterScale = 3.9f;

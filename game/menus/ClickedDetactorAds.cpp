@@ -17,7 +17,8 @@ void ClickedDetactorAds::OnEnable() {
     if (const RectTransform* rect = RectTransform::Of(&transform())) {
         box.size = rect->rect().size();
         box.offset = rect->rect().center();
-    } else if (const SpriteRenderer* renderer = GetComponent<SpriteRenderer>(); renderer && renderer->sprite) {
+    } else if (const SpriteRenderer* renderer = GetComponent<SpriteRenderer>();
+               renderer && renderer->sprite) {
         const Sprite& sprite = *renderer->sprite;
         box.size = sprite.WorldSize();
         box.offset = (glm::vec2(0.5f) - sprite.pivot) * box.size;

@@ -48,7 +48,9 @@ DailyRewards::NewDay DailyRewards::Classify(const LocalDate& lastVisit, const Lo
 void DailyRewards::Awake() {
     Transform* coins = Popup().transform().Find(CoinTextPath);
     Text* text = coins ? coins->gameObject().GetComponent<Text>() : nullptr;
-    if (!text) throw MissingReference(std::string("MissingReference: no coin text at \"DailyReward/") + CoinTextPath + "\"");
+    if (!text)
+        throw MissingReference(std::string("MissingReference: no coin text at \"DailyReward/") +
+                               CoinTextPath + "\"");
     moneyText = text;
     text->text = "0";
 
@@ -91,7 +93,8 @@ void DailyRewards::Awake() {
             PlayOnPopup("DailyRewardArrival");
             SetActiveDay(1);
         }
-        if (Animator* day = DayMarker(LevelReward).gameObject().GetComponent<Animator>()) day->Play("DailyRewardDay");
+        if (Animator* day = DayMarker(LevelReward).gameObject().GetComponent<Animator>())
+            day->Play("DailyRewardDay");
         prefs.SetInt(prefkeys::LevelReward, LevelReward);
         if (coinOffer) coinOffer->SetActive(LevelReward != DayCount);
         if (sixthDayOffer) sixthDayOffer->SetActive(LevelReward == DayCount);
@@ -105,7 +108,9 @@ void DailyRewards::OnApplicationPause(bool paused) {
     if (paused) RecordVisit();
 }
 
-void DailyRewards::OnApplicationQuit() { RecordVisit(); }
+void DailyRewards::OnApplicationQuit() {
+    RecordVisit();
+}
 
 void DailyRewards::RecordVisit() {
     timeQuitString = LocalDate::Now().Format();
@@ -126,18 +131,26 @@ void DailyRewards::Collect() {
     rewardCompleted = true;
 }
 
-void DailyRewards::TakeSixthReward() { rewardCompleted = true; }
+void DailyRewards::TakeSixthReward() {
+    rewardCompleted = true;
+}
 
-void DailyRewards::HideAfterSixtDay() { PlayOnPopup("DailyRewardDeparting"); }
+void DailyRewards::HideAfterSixtDay() {
+    PlayOnPopup("DailyRewardDeparting");
+}
 
 void DailyRewards::SetActiveDay(int dayNumber) {
     Transform* image = DayMarker(dayNumber).Find("Image");
     Image* picture = image ? image->gameObject().GetComponent<Image>() : nullptr;
-    if (!picture) throw MissingReference("MissingReference: no image at \"Day" + std::to_string(dayNumber) + "/Image\"");
+    if (!picture)
+        throw MissingReference("MissingReference: no image at \"Day" + std::to_string(dayNumber) +
+                               "/Image\"");
     picture->color = {1, 1, 1, 1};
 }
 
-void DailyRewards::StartCount(int day) { StartCoroutine(moneyCounter(AmountFor(day)), "moneyCounter"); }
+void DailyRewards::StartCount(int day) {
+    StartCoroutine(moneyCounter(AmountFor(day)), "moneyCounter");
+}
 
 Routine DailyRewards::moneyCounter(int kolicina) {
     int current = ShownNumber(moneyText->text);
@@ -166,7 +179,8 @@ GameObject& DailyRewards::Popup() {
 Transform& DailyRewards::DayMarker(int dayNumber) {
     const std::string name = "Day" + std::to_string(dayNumber);
     Transform* marker = FindDescendant(Popup().transform(), name);
-    if (!marker) throw MissingReference("MissingReference: no day marker \"" + name + "\" in \"DailyReward\"");
+    if (!marker)
+        throw MissingReference("MissingReference: no day marker \"" + name + "\" in \"DailyReward\"");
     return *marker;
 }
 

@@ -13,6 +13,8 @@ void Home::HomeBtn() {
     MenuManager::SetMusicMuted(runtime(), "MainSound", false);
 }
 
-void Home::DeclareCalls(CallTable& t) { t.Add("HomeBtn", &Home::HomeBtn); }
+void Home::DeclareCalls(CallTable& t) {
+    t.Add("HomeBtn", &Home::HomeBtn);
+}
 
 }  // namespace tt

@@ -13,13 +13,18 @@ void IntroLoading::LoadSpashScreen() {
         const Camera* camera = Camera::Main(runtime());
         const int w = screen.width;
         const float a = camera ? camera->aspect() : screen.aspect();
-        if (w > 900 && a < 0.6f) screen.SetResolution(720, 1280);
-        else if (w > 850 && a > 0.6f && a < 0.7f) screen.SetResolution(800, 1280);
-        else if (w > 1000 && a > 0.7f && a < 0.8f) screen.SetResolution(960, 1280);
+        if (w > 900 && a < 0.6f)
+            screen.SetResolution(720, 1280);
+        else if (w > 850 && a > 0.6f && a < 0.7f)
+            screen.SetResolution(800, 1280);
+        else if (w > 1000 && a > 0.7f && a < 0.8f)
+            screen.SetResolution(960, 1280);
     }
     runtime().LoadScene("Splash");
 }
 
-void IntroLoading::DeclareCalls(CallTable& t) { t.Add("LoadSpashScreen", &IntroLoading::LoadSpashScreen); }
+void IntroLoading::DeclareCalls(CallTable& t) {
+    t.Add("LoadSpashScreen", &IntroLoading::LoadSpashScreen);
+}
 
 }  // namespace tt

@@ -38,8 +38,10 @@ void MainMenuButton::Update() {
         // Only the main menu (build index 1) has these panels.
         if (runtime().activeSceneIndex() != 1) return;
         prefs.SetInt(prefkeys::BackKeyPanel, 1);
-        if (prefs.GetInt(prefkeys::RateUs) != 0) ExitPanelShow();
-        else RateUsShow();
+        if (prefs.GetInt(prefkeys::RateUs) != 0)
+            ExitPanelShow();
+        else
+            RateUsShow();
         return;
     }
     prefs.SetInt(prefkeys::BackKeyPanel, 0);
@@ -78,10 +80,16 @@ void MainMenuButton::SwitchButtonParts(const std::vector<Ref<GameObject>>& butto
     }
 }
 
-void MainMenuButton::DisableAllButtons() { SwitchButtonParts(Buttons, false); }
-void MainMenuButton::EnableAllButons() { SwitchButtonParts(Buttons, true); }
+void MainMenuButton::DisableAllButtons() {
+    SwitchButtonParts(Buttons, false);
+}
+void MainMenuButton::EnableAllButons() {
+    SwitchButtonParts(Buttons, true);
+}
 
-void MainMenuButton::ExitApplication() { runtime().Quit(); }
+void MainMenuButton::ExitApplication() {
+    runtime().Quit();
+}
 
 void MainMenuButton::PrivacyPolicy() {
     ParentalGate::OpenLink(runtime(), std::string(GameSettings::Get().privacyPolicyLink));
@@ -120,18 +128,23 @@ void MainMenuButton::playgame() {
     SoundManager::PlaySound("ButtonClick");
 }
 
-void MainMenuButton::loadnextlevel() { runtime().LoadScene(2); }
+void MainMenuButton::loadnextlevel() {
+    runtime().LoadScene(2);
+}
 
 void MainMenuButton::ShowSoundPicture(const SpritePtr& sprite) {
     GameObject& button = soundBtn.Require();
-    if (auto* renderer = button.GetComponent<SpriteRenderer>()) renderer->sprite = sprite;
-    else if (auto* image = button.GetComponent<Image>()) image->sprite = sprite;
+    if (auto* renderer = button.GetComponent<SpriteRenderer>())
+        renderer->sprite = sprite;
+    else if (auto* image = button.GetComponent<Image>())
+        image->sprite = sprite;
 }
 
 void MainMenuButton::SetSoundMessage(const char* operation) {
     auto* detector = soundBtn->GetComponent<ClickedDetactorAds>();
-    if (!detector) throw MissingReference("MissingReference: the sound button '" + soundBtn->name() +
-                                          "' has no ClickedDetactorAds");
+    if (!detector)
+        throw MissingReference("MissingReference: the sound button '" + soundBtn->name() +
+                               "' has no ClickedDetactorAds");
     detector->SendMessageToTraget = operation;
 }
 

@@ -26,14 +26,21 @@ Animator& Menu::PanelAnimator() const {
     return _animtor.Require();
 }
 
-bool Menu::IsOpen() const { return PanelAnimator().GetBool(IsOpenParameter); }
+bool Menu::IsOpen() const {
+    return PanelAnimator().GetBool(IsOpenParameter);
+}
 
-void Menu::SetIsOpen(bool open) { PanelAnimator().SetBool(IsOpenParameter, open); }
+void Menu::SetIsOpen(bool open) {
+    PanelAnimator().SetBool(IsOpenParameter, open);
+}
 
-void Menu::ResetObject() { gameObject().SetActive(false); }
+void Menu::ResetObject() {
+    gameObject().SetActive(false);
+}
 
 void Menu::DisableObject(const std::string& gameObjectName) {
-    if (GameObject* found = runtime().Find(gameObjectName); found && found->activeSelf()) found->SetActive(false);
+    if (GameObject* found = runtime().Find(gameObjectName); found && found->activeSelf())
+        found->SetActive(false);
 }
 
 void Menu::DeclareCalls(CallTable& t) {

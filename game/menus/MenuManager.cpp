@@ -28,7 +28,8 @@ constexpr std::string_view MapScene = "MapScene";
 constexpr const char* RatePopupPath = "PopUps/PopUpRate";
 constexpr const char* MessagePopupPath = "PopUps/PopUpMessage";
 constexpr const char* MessageTitlePath = "PopUps/PopUpMessage/AnimationHolder/Body/HeaderHolder/TextHeader";
-constexpr const char* MessageTextPath = "PopUps/PopUpMessage/AnimationHolder/Body/ContentHolder/TextBG/TextMessage";
+constexpr const char* MessageTextPath =
+    "PopUps/PopUpMessage/AnimationHolder/Body/ContentHolder/TextBG/TextMessage";
 
 // The popups the back key closes: choosing one of their variants is the only thing they wait for, so
 // leaving them changes nothing. Every other popup belongs to a running tool or mini-game, which
@@ -58,7 +59,8 @@ Text& TextBelow(Transform& root, const char* path) {
 void MenuManager::Awake() {
     if (runtime().prefs().GetInt(prefkeys::Sounds) == 0 && soundButton) {
         Transform* offMarker = soundButton->transform().GetChild(1);
-        if (!offMarker) throw MissingReference("MissingReference: the sound button has no \"sound off\" marker");
+        if (!offMarker)
+            throw MissingReference("MissingReference: the sound button has no \"sound off\" marker");
         if (auto* image = offMarker->gameObject().GetComponent<Image>()) image->SetEnabled(true);
     }
     StartCoroutine(StartSceneWithLoadingHolderCoroutine(), "StartSceneWithLoadingHolderCoroutine");
@@ -225,7 +227,9 @@ void MenuManager::ShowPopUpDialogCustomMessageText(const std::string& dialogMess
     FillMessagePopup(nullptr, &dialogMessageText, true);
 }
 
-void MenuManager::ShowMessage(const std::string& message) { Log::Info(message); }
+void MenuManager::ShowMessage(const std::string& message) {
+    Log::Info(message);
+}
 
 void MenuManager::EnableObject(GameObject* obj) {
     if (obj && !obj->activeSelf()) obj->SetActive(true);
@@ -273,7 +277,9 @@ void MenuManager::LoadSceneAsync(const std::string& levelName) {
     }
 }
 
-void MenuManager::OpenLevelScene(const std::string& levelName) { runtime().LoadScene(levelName); }
+void MenuManager::OpenLevelScene(const std::string& levelName) {
+    runtime().LoadScene(levelName);
+}
 
 void MenuManager::LoadSceneWithLoading(const std::string& sceneName) {
     StartCoroutine(LoadSceneWithLoadingCoroutine(sceneName), "LoadSceneWithLoadingCoroutine");
@@ -299,7 +305,9 @@ void MenuManager::SwitchMusicFor(std::string_view sceneName) {
     }
 }
 
-void MenuManager::SetLoadingBlocking(bool on) { kit::SetPointerBlocking(loadingHolder.Require(), on); }
+void MenuManager::SetLoadingBlocking(bool on) {
+    kit::SetPointerBlocking(loadingHolder.Require(), on);
+}
 
 void MenuManager::PlayOnCover(const char* state) {
     Transform* cover = loadingHolder->transform().GetChild(0);
@@ -308,7 +316,9 @@ void MenuManager::PlayOnCover(const char* state) {
     animator->Play(state, 0, 0);
 }
 
-bool MenuManager::InScene(std::string_view name) const { return runtime().activeSceneName() == name; }
+bool MenuManager::InScene(std::string_view name) const {
+    return runtime().activeSceneName() == name;
+}
 
 // ---------------------------------------------------------------- buttons
 
@@ -363,7 +373,9 @@ void MenuManager::ToggleSound() {
     }
 }
 
-void MenuManager::PlayButtonClickSound() { SoundManager::PlaySound("ButtonClick"); }
+void MenuManager::PlayButtonClickSound() {
+    SoundManager::PlaySound("ButtonClick");
+}
 
 void MenuManager::RateButtonClicked() {
     ParentalGate::OpenLink(runtime(), GameSettings::Get().StorePage(GlobalVariables::applicationID));

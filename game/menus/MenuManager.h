@@ -19,8 +19,8 @@ namespace tt {
 class MenuManager : public Behaviour<MenuManager> {
   public:
     static constexpr float PopupOpeningSeconds = 1.2f;
-    static constexpr float CoverSeconds = 2.0f;      // "LoadingArriving" until the next scene loads
-    static constexpr float UncoverSeconds = 1.0f;    // "LoadingDeparting" until touches pass again
+    static constexpr float CoverSeconds = 2.0f;    // "LoadingArriving" until the next scene loads
+    static constexpr float UncoverSeconds = 1.0f;  // "LoadingDeparting" until touches pass again
     static constexpr float SelectionLeadSeconds = 0.1f;
 
     Ref<Menu> currentMenu;

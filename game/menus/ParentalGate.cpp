@@ -15,8 +15,9 @@ namespace tt {
 namespace {
 
 constexpr std::array<const char*, 21> Words{
-    "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",   "ten",
-    "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
+    "zero",     "one",     "two",     "three",     "four",     "five",     "six",
+    "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
+    "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
 
 // Over every canvas of a scene.
 constexpr int GateSortingOrder = 1000;
@@ -50,7 +51,9 @@ std::string ParentalGate::NumberInWords(int n) {
     return n >= 0 && n < int(Words.size()) ? Words[std::size_t(n)] : std::to_string(n);
 }
 
-bool ParentalGate::showing() const { return popup_.get() != nullptr && !popup_->destroyPending(); }
+bool ParentalGate::showing() const {
+    return popup_.get() != nullptr && !popup_->destroyPending();
+}
 
 bool ParentalGate::Open(const std::string& url) {
     if (showing()) return false;
@@ -97,10 +100,11 @@ void ParentalGate::BuildPopup() {
 
     const glm::vec4 faces[AnswerCount] = {kit::colors::Mint, kit::colors::Sun, kit::colors::Lilac};
     for (int i = 0; i < AnswerCount; ++i) {
-        GameObject& button =
-            kit::MakeButton(body, "Answer" + std::to_string(i), "", {-180.0f + 180.0f * float(i), -60}, {150, 150});
+        GameObject& button = kit::MakeButton(body, "Answer" + std::to_string(i), "",
+                                             {-180.0f + 180.0f * float(i), -60}, {150, 150});
         button.GetComponent<Image>()->color = faces[i];
-        kit::Label(button.transform(), "Number", std::to_string(answers_[std::size_t(i)]), 64, {0, 0}, {150, 150});
+        kit::Label(button.transform(), "Number", std::to_string(answers_[std::size_t(i)]), 64, {0, 0},
+                   {150, 150});
         button.GetComponent<Button>()->AddListener([this, i] { Choose(i); });
     }
     GameObject& close = kit::MakeButton(body, "Close", "btn_close", {-20, -20}, {110, 110}, nullptr, {}, {},
@@ -127,11 +131,15 @@ void ParentalGate::Choose(int slot) {
     const std::string url = pending_;
     Close();
     if (!passed) return;
-    if (inner_) inner_->Open(url);
-    else Log::Warning("No link opener in this build; not opening " + url);
+    if (inner_)
+        inner_->Open(url);
+    else
+        Log::Warning("No link opener in this build; not opening " + url);
 }
 
-void ParentalGate::Cancel() { Close(); }
+void ParentalGate::Cancel() {
+    Close();
+}
 
 void ParentalGate::Close() {
     if (GameObject* popup = popup_.get()) runtime_.Destroy(*popup);

@@ -37,7 +37,9 @@ void Paused_Menu::Paused_Fun() {
     popup->gameObject().SetActive(true);
 }
 
-void Paused_Menu::PanelOff() { Invoke("_delay", ResumeDelay); }
+void Paused_Menu::PanelOff() {
+    Invoke("_delay", ResumeDelay);
+}
 
 void Paused_Menu::_delay() {
     MainCameraTransform(runtime()).SetPosition(initialCamerPosition);
@@ -57,21 +59,27 @@ void Paused_Menu::Home_Fun() {
     Invoke("gotohome", LeaveDelay);
 }
 
-void Paused_Menu::gotohome() { runtime().LoadScene("Scene1"); }
+void Paused_Menu::gotohome() {
+    runtime().LoadScene("Scene1");
+}
 
 void Paused_Menu::Back_Fun() {
     Invoke("_delay", ResumeDelay);
     Invoke("myBackBtn", LeaveDelay);
 }
 
-void Paused_Menu::myBackBtn() { runtime().LoadScene(runtime().activeSceneIndex() - 1); }
+void Paused_Menu::myBackBtn() {
+    runtime().LoadScene(runtime().activeSceneIndex() - 1);
+}
 
 void Paused_Menu::Restart_Fun() {
     Invoke("_delay", ResumeDelay);
     Invoke("myrestartBtn", LeaveDelay);
 }
 
-void Paused_Menu::myrestartBtn() { runtime().LoadScene(runtime().activeSceneIndex()); }
+void Paused_Menu::myrestartBtn() {
+    runtime().LoadScene(runtime().activeSceneIndex());
+}
 
 void Paused_Menu::enable_sounds() {
     MenuManager::SetMasterVolume(runtime(), 1);
@@ -92,12 +100,20 @@ void Paused_Menu::GoingToStore() {
     ParentalGate::OpenLink(runtime(), GameSettings::Get().StorePage(GlobalVariables::applicationID));
 }
 
-void Paused_Menu::More_Page() { Invoke("gotomorepage", 0.5f); }
+void Paused_Menu::More_Page() {
+    Invoke("gotomorepage", 0.5f);
+}
 
-void Paused_Menu::gotomorepage() { ParentalGate::OpenLink(runtime(), std::string(GameSettings::Get().moreGamesLink)); }
+void Paused_Menu::gotomorepage() {
+    ParentalGate::OpenLink(runtime(), std::string(GameSettings::Get().moreGamesLink));
+}
 
-void Paused_Menu::DisableAllButtons() { MainMenuButton::SwitchButtonParts(Buttons, false); }
-void Paused_Menu::EnableAllButons() { MainMenuButton::SwitchButtonParts(Buttons, true); }
+void Paused_Menu::DisableAllButtons() {
+    MainMenuButton::SwitchButtonParts(Buttons, false);
+}
+void Paused_Menu::EnableAllButons() {
+    MainMenuButton::SwitchButtonParts(Buttons, true);
+}
 
 void Paused_Menu::DeclareCalls(CallTable& t) {
     t.Add("Paused_Fun", &Paused_Menu::Paused_Fun);
@@ -152,6 +168,8 @@ void PauseOpener::ShowCanvas() {
     hiddenBy_ = nullptr;
 }
 
-void PauseOpener::DeclareCalls(CallTable& t) { t.Add("OpenPause", &PauseOpener::OpenPause); }
+void PauseOpener::DeclareCalls(CallTable& t) {
+    t.Add("OpenPause", &PauseOpener::OpenPause);
+}
 
 }  // namespace tt

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace tt {
 

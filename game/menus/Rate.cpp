@@ -25,7 +25,8 @@ std::string Rate::StoreLinkFor(std::string_view webLink) {
     if (first == std::string_view::npos) return {};
     const std::size_t next = webLink.find('?', first + 1);
     std::string link(StoreLinkStart);
-    link += webLink.substr(first + 1, next == std::string_view::npos ? std::string_view::npos : next - first - 1);
+    link +=
+        webLink.substr(first + 1, next == std::string_view::npos ? std::string_view::npos : next - first - 1);
     return link;
 }
 
@@ -97,7 +98,9 @@ void Rate::LightStars(int number) {
     }
 }
 
-void Rate::StoreAnswered() { runtime().prefs().SetInt(prefkeys::AlreadyRated, 1); }
+void Rate::StoreAnswered() {
+    runtime().prefs().SetInt(prefkeys::AlreadyRated, 1);
+}
 
 GameObject& Rate::RatePopup() {
     if (gameObject().name() == PopupName) return gameObject();

@@ -11,8 +11,12 @@ void SceneSwitch::Start() {
     Invoke("Switch", float(time));
 }
 
-void SceneSwitch::Switch() { runtime().LoadScene(1); }
+void SceneSwitch::Switch() {
+    runtime().LoadScene(1);
+}
 
-void SceneSwitch::DeclareCalls(CallTable& t) { t.Add("Switch", &SceneSwitch::Switch); }
+void SceneSwitch::DeclareCalls(CallTable& t) {
+    t.Add("Switch", &SceneSwitch::Switch);
+}
 
 }  // namespace tt

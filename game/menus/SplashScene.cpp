@@ -11,7 +11,8 @@ void SplashScene::Start() {
     // Every start begins with sound on, whatever the last run left.
     prefs.SetInt(prefkeys::Sounds, 1);
     sceneToLoad = "MainScene";
-    appStartedNumber = prefs.HasKey(prefkeys::AppStartedNumber) ? prefs.GetInt(prefkeys::AppStartedNumber) + 1 : 1;
+    appStartedNumber =
+        prefs.HasKey(prefkeys::AppStartedNumber) ? prefs.GetInt(prefkeys::AppStartedNumber) + 1 : 1;
     prefs.SetInt(prefkeys::AppStartedNumber, appStartedNumber);
     StartCoroutine(LoadScene(), "LoadScene");
 }
@@ -24,7 +25,9 @@ Routine SplashScene::LoadScene() {
     runtime().LoadScene(sceneToLoad);
 }
 
-void SplashScene::LoadSceneSetFakeLoading() { runtime().LoadScene(sceneToLoad); }
+void SplashScene::LoadSceneSetFakeLoading() {
+    runtime().LoadScene(sceneToLoad);
+}
 
 void SplashScene::DeclareCalls(CallTable& t) {
     t.AddRoutine("LoadScene", &SplashScene::LoadScene);

@@ -39,7 +39,8 @@ ControllerPtr CoverController() {
 ControllerPtr SpinnerController() {
     static const ControllerPtr controller = [] {
         auto c = std::make_shared<AnimatorController>("LoadingSpinnerController");
-        c->AddState("LoadingSpin", ClipBuilder("LoadingSpin", 1.2f).Loop().Rotation("", {{0, 0}, {1.2f, -360}}).Build());
+        c->AddState("LoadingSpin",
+                    ClipBuilder("LoadingSpin", 1.2f).Loop().Rotation("", {{0, 0}, {1.2f, -360}}).Build());
         return c;
     }();
     return controller;

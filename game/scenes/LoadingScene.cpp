@@ -12,8 +12,9 @@ namespace {
 ControllerPtr SpinController() {
     static const ControllerPtr controller = [] {
         auto c = std::make_shared<AnimatorController>("LoadingSceneSpinController");
-        c->AddState("LoadingSceneSpin",
-                    ClipBuilder("LoadingSceneSpin", 1.2f).Loop().Rotation("", {{0, 0}, {1.2f, -360}}).Build());
+        c->AddState(
+            "LoadingSceneSpin",
+            ClipBuilder("LoadingSceneSpin", 1.2f).Loop().Rotation("", {{0, 0}, {1.2f, -360}}).Build());
         return c;
     }();
     return controller;
@@ -27,7 +28,8 @@ void BuildLoadingScene(Runtime& runtime) {
     GameObject& canvas = kit::Canvas(runtime);
     GameObject& cover = kit::Stretch(canvas.transform(), "Cover");
     kit::AddImage(cover, "loading_cover").raycastTarget = false;
-    GameObject& spinner = kit::Picture(cover.transform(), "Spinner", "loading_spinner", {0, -380}, {160, 160});
+    GameObject& spinner =
+        kit::Picture(cover.transform(), "Spinner", "loading_spinner", {0, -380}, {160, 160});
     spinner.GetComponent<Image>()->raycastTarget = false;
     spinner.AddComponent<Animator>(SpinController());
     cover.AddComponent<SceneSwitch>().time = 1;

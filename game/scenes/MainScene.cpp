@@ -22,13 +22,15 @@ ControllerPtr DentistController() {
         auto c = std::make_shared<AnimatorController>("DentistController");
         c->AddState("CharacterDStill");
         // Breathes, nods, waves and blinks: a friendly dentist waiting for the player.
-        ClipPtr idle = ClipBuilder("CharacterDNormalIdle", 2.4f)
-                           .Loop()
-                           .ScaleXyz("Body", {{0, {1, 1, 1}}, {1.2f, {1, 1.015f, 1}}, {2.4f, {1, 1, 1}}}, KeyMode::Smooth)
-                           .Rotation("Head", {{0, 0}, {0.6f, 3}, {1.8f, -3}, {2.4f, 0}}, KeyMode::Smooth)
-                           .Rotation("Arm", {{0, 0}, {0.3f, 10}, {0.6f, -4}, {0.9f, 10}, {1.2f, 0}}, KeyMode::Smooth)
-                           .Active("Head/EyesClosed", {{0, false}, {1.9f, true}, {2.05f, false}})
-                           .Build();
+        ClipPtr idle =
+            ClipBuilder("CharacterDNormalIdle", 2.4f)
+                .Loop()
+                .ScaleXyz("Body", {{0, {1, 1, 1}}, {1.2f, {1, 1.015f, 1}}, {2.4f, {1, 1, 1}}},
+                          KeyMode::Smooth)
+                .Rotation("Head", {{0, 0}, {0.6f, 3}, {1.8f, -3}, {2.4f, 0}}, KeyMode::Smooth)
+                .Rotation("Arm", {{0, 0}, {0.3f, 10}, {0.6f, -4}, {0.9f, 10}, {1.2f, 0}}, KeyMode::Smooth)
+                .Active("Head/EyesClosed", {{0, false}, {1.9f, true}, {2.05f, false}})
+                .Build();
         c->AddState("CharacterDNormalIdle", idle);
         return c;
     }();
@@ -50,14 +52,17 @@ ControllerPtr PulseController() {
 // A panel that pops in whenever it is switched on (the back-key panels are switched, not opened).
 ControllerPtr ArriveController(const std::string& name) {
     auto c = std::make_shared<AnimatorController>(name + "Controller");
-    c->AddState(name + "Arrive", ClipBuilder(name + "Arrive", 0.35f)
-                                     .Scale("AnimationHolder", {{0, 0.2f}, {0.22f, 1.08f}, {0.35f, 1.0f}}, KeyMode::Smooth)
-                                     .GroupAlpha("Dim", {{0, 0.0f}, {0.2f, 1.0f}})
-                                     .Build());
+    c->AddState(name + "Arrive",
+                ClipBuilder(name + "Arrive", 0.35f)
+                    .Scale("AnimationHolder", {{0, 0.2f}, {0.22f, 1.08f}, {0.35f, 1.0f}}, KeyMode::Smooth)
+                    .GroupAlpha("Dim", {{0, 0.0f}, {0.2f, 1.0f}})
+                    .Build());
     return c;
 }
 
-Transform& Holder(GameObject& panel) { return *panel.transform().Find("AnimationHolder"); }
+Transform& Holder(GameObject& panel) {
+    return *panel.transform().Find("AnimationHolder");
+}
 
 void EnsureMenu(GameObject& popup) {
     if (!popup.GetComponent<Menu>()) popup.AddComponent<Menu>();
@@ -66,7 +71,8 @@ void EnsureMenu(GameObject& popup) {
 GameObject& Dentist(Transform& parent) {
     GameObject& root = kit::Node(parent, "CharacterDentist2", {0, 20}, {380, 570}, kit::anchor::BottomLeft);
     GameObject& dentist = kit::Stretch(root.transform(), "Dentist");
-    auto layer = [](Transform& under, const std::string& name, const char* art, glm::vec2 pivot) -> GameObject& {
+    auto layer = [](Transform& under, const std::string& name, const char* art,
+                    glm::vec2 pivot) -> GameObject& {
         GameObject& o = kit::Node(under, name, {0, 0}, {380, 570}, pivot);
         kit::AddImage(o, art).raycastTarget = false;
         return o;
@@ -125,7 +131,8 @@ void BuildMainScene(Runtime& runtime) {
 
     GameObject& menu = MenuPanel(root, "HomeMenu");
     Transform& content = Holder(menu);
-    GameObject& ribbon = kit::Picture(content, "TitleRibbon", "title_ribbon", {0, -250}, {560, 150}, kit::anchor::Top);
+    GameObject& ribbon =
+        kit::Picture(content, "TitleRibbon", "title_ribbon", {0, -250}, {560, 150}, kit::anchor::Top);
     ribbon.GetComponent<Image>()->raycastTarget = false;
     kit::Label(ribbon.transform(), "Title", "Tooth Town", 60, {0, 8}, {480, 90}, kit::colors::White);
 
@@ -134,8 +141,8 @@ void BuildMainScene(Runtime& runtime) {
     play.AddComponent<Animator>(PulseController());
 
     // The sound switch is a picture with a tap detector; its two pictures belong to MainMenuButton.
-    GameObject& sound = kit::Picture(content, "SoundButton", "btn_sound_on", {-90, -60}, {130, 130},
-                                     kit::anchor::TopRight);
+    GameObject& sound =
+        kit::Picture(content, "SoundButton", "btn_sound_on", {-90, -60}, {130, 130}, kit::anchor::TopRight);
     auto& detector = sound.AddComponent<ClickedDetactorAds>();
     detector.TragetObject = controllerObject;
     GameObject& privacy = kit::MakeButton(content, "PrivacyButton", "btn_privacy", {90, -100}, {130, 130},

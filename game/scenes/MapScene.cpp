@@ -39,8 +39,8 @@ void BuildMapScene(Runtime& runtime) {
     kit::Label(root, "Title", "Tooth Town", 72, {0, -140}, {640, 110}, kit::colors::Ink, kit::anchor::Top);
     const glm::vec2 houses[] = {{-190, 250}, {190, 250}, {-190, -120}, {190, -120}};
     for (int i = 0; i < 4; ++i) {
-        GameObject& house = kit::Picture(root, "Patient" + std::to_string(i + 1), "patient_" + std::to_string(i + 1),
-                                         houses[i], {260, 260});
+        GameObject& house = kit::Picture(root, "Patient" + std::to_string(i + 1),
+                                         "patient_" + std::to_string(i + 1), houses[i], {260, 260});
         house.GetComponent<Image>()->raycastTarget = false;
     }
     GameObject& play = kit::MakeButton(root, "PlayButton", "btn_play", {0, 90}, {260, 260}, &canvas,

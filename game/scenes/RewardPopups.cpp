@@ -16,7 +16,9 @@ namespace {
 
 constexpr glm::vec2 BigButton{140, 140};
 
-Transform& BodyOf(GameObject& popup) { return *popup.transform().Find("AnimationHolder/Body"); }
+Transform& BodyOf(GameObject& popup) {
+    return *popup.transform().Find("AnimationHolder/Body");
+}
 
 GameObject& Quiet(GameObject& picture) {
     if (auto* image = picture.GetComponent<Image>()) image->raycastTarget = false;
@@ -87,13 +89,14 @@ GameObject& DayTile(Transform& days, int day, glm::vec2 pos, const ControllerPtr
     GameObject& image = kit::Stretch(tile.transform(), "Image");
     // Faded until SetActiveDay makes today's tile opaque white.
     kit::AddImage(image, "reward_day", {1, 1, 1, 0.55f}).raycastTarget = false;
-    kit::Label(tile.transform(), "Label", "Day " + n, 26, {0, -20}, {120, 38}, kit::colors::Ink, kit::anchor::Top);
+    kit::Label(tile.transform(), "Label", "Day " + n, 26, {0, -20}, {120, 38}, kit::colors::Ink,
+               kit::anchor::Top);
     if (day == DailyRewards::DayCount) {
         Quiet(kit::Picture(tile.transform(), "Gift", "gift_box", {0, -14}, {100, 100}));
     } else {
         const int amount = DailyRewards::DailyRewardAmount[std::size_t(day)];
-        kit::Label(tile.transform(), "Amount", std::to_string(amount), 24, {0, 12}, {120, 32}, kit::colors::Ink,
-                   kit::anchor::Bottom);
+        kit::Label(tile.transform(), "Amount", std::to_string(amount), 24, {0, 12}, {120, 32},
+                   kit::colors::Ink, kit::anchor::Bottom);
     }
     auto& animator = tile.AddComponent<Animator>(controller);
     animator.updateMode = AnimatorUpdateMode::UnscaledTime;
@@ -123,7 +126,8 @@ GameObject& BuildRatePopup(Transform& popups) {
     popup.AddComponent<Menu>();
     auto& rate = popup.AddComponent<Rate>();
     // Our store page on the web; its query names the application.
-    rate.rateUrlAndroid = "https://toothtown.example/details?id=" + std::string(GameSettings::Get().applicationId);
+    rate.rateUrlAndroid =
+        "https://toothtown.example/details?id=" + std::string(GameSettings::Get().applicationId);
 
     Transform& body = BodyOf(popup);
     Quiet(kit::Picture(body, "Mascot", "rate_mascot", {0, 110}, {260, 260}, kit::anchor::Top));
@@ -164,7 +168,8 @@ GameObject& BuildDailyRewardsPopup(Transform& popups) {
     popup.transform().Find("AnimationHolder")->gameObject().SetActive(false);
 
     Transform& body = BodyOf(popup);
-    kit::Label(body, "Title", "Your daily gift!", 50, {0, -70}, {540, 80}, kit::colors::Ink, kit::anchor::Top);
+    kit::Label(body, "Title", "Your daily gift!", 50, {0, -70}, {540, 80}, kit::colors::Ink,
+               kit::anchor::Top);
 
     GameObject& days = kit::Node(body, "Days", {0, 80}, {540, 400});
     const ControllerPtr dayController = DayController(popup.runtime());
@@ -177,12 +182,13 @@ GameObject& BuildDailyRewardsPopup(Transform& popups) {
     GameObject& counter = kit::Stretch(coins.transform(), "AnimationHolder");
     Quiet(kit::Picture(counter.transform(), "Coin", "coin", {-120, 0}, {90, 90}));
     kit::Label(counter.transform(), "Text", "0", 56, {40, 0}, {220, 90});
-    kit::MakeButton(coins.transform(), "CollectButton", "btn_yes", {0, -135}, {150, 150}, &popup, "TakeReward");
+    kit::MakeButton(coins.transform(), "CollectButton", "btn_yes", {0, -135}, {150, 150}, &popup,
+                    "TakeReward");
 
     GameObject& sixth = kit::Node(body, "SixthDayOffer", {0, -280}, {540, 240});
     kit::Label(sixth.transform(), "Title", "Open your gift!", 38, {0, 95}, {500, 50});
-    GameObject& gift = kit::MakeButton(sixth.transform(), "OpenGift", "gift_box", {0, -30}, {170, 170}, &popup,
-                                       "TakeSixthReward");
+    GameObject& gift = kit::MakeButton(sixth.transform(), "OpenGift", "gift_box", {0, -30}, {170, 170},
+                                       &popup, "TakeSixthReward");
     gift.GetComponent<Button>()->AddAction(popup, "HideAfterSixtDay");
     sixth.SetActive(false);
 
@@ -205,7 +211,8 @@ GameObject& BuildRateUsPanel(Transform& parent) {
     Quiet(kit::Picture(body, "Mascot", "rate_mascot", {0, 130}, {220, 220}, kit::anchor::Top));
     kit::Label(body, "Title", "Do you like Tooth Town?", 40, {0, 75}, {540, 64});
     for (int i = 0; i < 5; ++i)
-        Quiet(kit::Picture(body, "Star" + std::to_string(i + 1), "star_full", {float(i - 2) * 62, 8}, {56, 56}));
+        Quiet(kit::Picture(body, "Star" + std::to_string(i + 1), "star_full", {float(i - 2) * 62, 8},
+                           {56, 56}));
 
     GameObject& rate = kit::MakeButton(body, "RateButton", "btn_rate", {110, 50}, BigButton, &holder,
                                        "GoingToStore", {}, kit::anchor::Bottom);

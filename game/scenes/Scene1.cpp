@@ -14,12 +14,13 @@ namespace {
 ControllerPtr WaveController() {
     static const ControllerPtr controller = [] {
         auto c = std::make_shared<AnimatorController>("GoodbyeController");
-        c->AddState("GoodbyeWave", ClipBuilder("GoodbyeWave", 1.2f)
-                                       .Scale("Dentist", {{0, 0.6f}, {0.3f, 1.05f}, {0.45f, 1.0f}}, KeyMode::Smooth)
-                                       .Rotation("Dentist", {{0.45f, 0}, {0.7f, 4}, {0.95f, -4}, {1.2f, 0}}, KeyMode::Smooth)
-                                       .Alpha("Text", {{0, 0.0f}, {0.4f, 1.0f}})
-                                       .Event(1.2f, "HomeBtn")
-                                       .Build());
+        c->AddState("GoodbyeWave",
+                    ClipBuilder("GoodbyeWave", 1.2f)
+                        .Scale("Dentist", {{0, 0.6f}, {0.3f, 1.05f}, {0.45f, 1.0f}}, KeyMode::Smooth)
+                        .Rotation("Dentist", {{0.45f, 0}, {0.7f, 4}, {0.95f, -4}, {1.2f, 0}}, KeyMode::Smooth)
+                        .Alpha("Text", {{0, 0.0f}, {0.4f, 1.0f}})
+                        .Event(1.2f, "HomeBtn")
+                        .Build());
         return c;
     }();
     return controller;
@@ -33,8 +34,9 @@ void BuildScene1(Runtime& runtime) {
     GameObject& background = kit::Stretch(canvas.transform(), "Background");
     kit::AddImage(background, "menu_background").raycastTarget = false;
     GameObject& goodbye = kit::Stretch(canvas.transform(), "Goodbye");
-    kit::Picture(goodbye.transform(), "Dentist", "dentist", {0, 60}, {420, 630}).GetComponent<Image>()->raycastTarget =
-        false;
+    kit::Picture(goodbye.transform(), "Dentist", "dentist", {0, 60}, {420, 630})
+        .GetComponent<Image>()
+        ->raycastTarget = false;
     kit::Label(goodbye.transform(), "Text", "See you soon!", 64, {0, -380}, {640, 100});
     goodbye.AddComponent<Home>();
     goodbye.AddComponent<Animator>(WaveController());

@@ -27,9 +27,11 @@ SpritePtr Art(Runtime& runtime, std::string_view name, float pixelsPerUnit) {
     } else {
         if (runtime.hasResources()) {
             auto bytes = runtime.resources().LoadBytes("art/" + std::string(name) + ".svg");
-            if (bytes) picture = Picture::FromSvg(std::string(bytes->begin(), bytes->end()), std::string(name));
+            if (bytes)
+                picture = Picture::FromSvg(std::string(bytes->begin(), bytes->end()), std::string(name));
         }
-        if (!picture) Log::Warning("No picture 'art/" + std::string(name) + ".svg'; drawing a plain shape instead");
+        if (!picture)
+            Log::Warning("No picture 'art/" + std::string(name) + ".svg'; drawing a plain shape instead");
         pictures.emplace(std::string(name), picture);
     }
     SpritePtr sprite = picture ? Sprite::Whole(picture, pixelsPerUnit) : nullptr;
@@ -60,7 +62,8 @@ RectTransform& Rect(GameObject& object) {
     return *r;
 }
 
-GameObject& Node(Transform& parent, const std::string& name, glm::vec2 pos, glm::vec2 size, glm::vec2 anchor) {
+GameObject& Node(Transform& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+                 glm::vec2 anchor) {
     GameObject& o = parent.runtime().CreateObjectWith<RectTransform>(name, &parent);
     RectTransform& r = Rect(o);
     r.SetAnchors(anchor, anchor);
@@ -87,15 +90,15 @@ Image& AddImage(GameObject& object, std::string_view art, glm::vec4 color) {
     return image;
 }
 
-GameObject& Picture(Transform& parent, const std::string& name, std::string_view art, glm::vec2 pos, glm::vec2 size,
-                    glm::vec2 anchor) {
+GameObject& Picture(Transform& parent, const std::string& name, std::string_view art, glm::vec2 pos,
+                    glm::vec2 size, glm::vec2 anchor) {
     GameObject& o = Node(parent, name, pos, size, anchor);
     AddImage(o, art).preserveAspect = true;
     return o;
 }
 
-GameObject& Label(Transform& parent, const std::string& name, const std::string& text, float fontSize, glm::vec2 pos,
-                  glm::vec2 size, glm::vec4 color, glm::vec2 anchor) {
+GameObject& Label(Transform& parent, const std::string& name, const std::string& text, float fontSize,
+                  glm::vec2 pos, glm::vec2 size, glm::vec4 color, glm::vec2 anchor) {
     GameObject& o = Node(parent, name, pos, size, anchor);
     auto& t = o.AddComponent<Text>(text);
     t.fontSize = fontSize;
@@ -140,7 +143,8 @@ ControllerPtr PopupController(const std::string& popupName) {
     return c;
 }
 
-GameObject& Popup(Transform& parent, const std::string& name, glm::vec2 panelSize, std::string_view panelArt) {
+GameObject& Popup(Transform& parent, const std::string& name, glm::vec2 panelSize,
+                  std::string_view panelArt) {
     GameObject& popup = Stretch(parent, name);
     GameObject& dim = Stretch(popup.transform(), "Dim");
     AddImage(dim, "", colors::Dim);

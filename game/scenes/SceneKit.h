@@ -57,16 +57,17 @@ GameObject& Canvas(Runtime& runtime, const std::string& name = "Canvas", int sor
 RectTransform& Rect(GameObject& object);
 
 // An interface object: anchored at `anchor` of the parent (also its pivot), at `pos` from there.
-GameObject& Node(Transform& parent, const std::string& name, glm::vec2 pos = {0, 0}, glm::vec2 size = {100, 100},
-                 glm::vec2 anchor = anchor::Center);
+GameObject& Node(Transform& parent, const std::string& name, glm::vec2 pos = {0, 0},
+                 glm::vec2 size = {100, 100}, glm::vec2 anchor = anchor::Center);
 // An interface object filling its parent.
 GameObject& Stretch(Transform& parent, const std::string& name);
 
 Image& AddImage(GameObject& object, std::string_view art, glm::vec4 color = colors::White);
-GameObject& Picture(Transform& parent, const std::string& name, std::string_view art, glm::vec2 pos, glm::vec2 size,
-                    glm::vec2 anchor = anchor::Center);
-GameObject& Label(Transform& parent, const std::string& name, const std::string& text, float fontSize, glm::vec2 pos,
-                  glm::vec2 size, glm::vec4 color = colors::Ink, glm::vec2 anchor = anchor::Center);
+GameObject& Picture(Transform& parent, const std::string& name, std::string_view art, glm::vec2 pos,
+                    glm::vec2 size, glm::vec2 anchor = anchor::Center);
+GameObject& Label(Transform& parent, const std::string& name, const std::string& text, float fontSize,
+                  glm::vec2 pos, glm::vec2 size, glm::vec4 color = colors::Ink,
+                  glm::vec2 anchor = anchor::Center);
 // A button picture that calls `operation` on `target` when clicked (nothing when target is null).
 GameObject& MakeButton(Transform& parent, const std::string& name, std::string_view art, glm::vec2 pos,
                        glm::vec2 size, GameObject* target = nullptr, const std::string& operation = {},

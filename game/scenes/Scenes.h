@@ -6,8 +6,8 @@ class GameObject;
 class Transform;
 
 // One builder per scene, registered in build order by RegisterGameScenes (game/Game.cpp).
-void BuildIntroScene(Runtime& runtime);            // 0: the first scene; holds the game state and the sound manager
-void BuildMainScene(Runtime& runtime);             // 1: the main menu
+void BuildIntroScene(Runtime& runtime);  // 0: the first scene; holds the game state and the sound manager
+void BuildMainScene(Runtime& runtime);   // 1: the main menu
 void BuildCharacterSelectScene(Runtime& runtime);  // 2: the patient selection
 void BuildLevelScene(Runtime& runtime);            // 3: the treatment
 void BuildSplashScene(Runtime& runtime);           // 4

@@ -1,7 +1,8 @@
+#include "game/menus/SplashScene.h"
+
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
-#include "game/menus/SplashScene.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 

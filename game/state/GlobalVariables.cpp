@@ -41,10 +41,13 @@ void GlobalVariables::Awake() {
     globalVariables = this;
 }
 
-void GlobalVariables::DisableLog(const std::string&) { Log::SetOutputEnabled(false); }
+void GlobalVariables::DisableLog(const std::string&) {
+    Log::SetOutputEnabled(false);
+}
 
 bool GlobalVariables::UnlockNextCharacter(PreferenceStore& prefs) {
-    if (!unlockNewLevelWhenLastLevelPassed || selectedCharacterIndex != lastUnlockedCharacterIndex) return false;
+    if (!unlockNewLevelWhenLastLevelPassed || selectedCharacterIndex != lastUnlockedCharacterIndex)
+        return false;
     const int finished = selectedCharacterIndex;
     const int slots = int(characterLocks.size());
     if (finished >= 0 && finished < int(UnlockMarkers.size()) && finished + 1 < slots)
@@ -69,6 +72,8 @@ void GlobalVariables::ResetStatics() {
     globalVariables = nullptr;
 }
 
-void GlobalVariables::DeclareCalls(CallTable& t) { t.Add("DisableLog", &GlobalVariables::DisableLog); }
+void GlobalVariables::DeclareCalls(CallTable& t) {
+    t.Add("DisableLog", &GlobalVariables::DisableLog);
+}
 
 }  // namespace tt

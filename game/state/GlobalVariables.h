@@ -22,7 +22,8 @@ class GlobalVariables : public Behaviour<GlobalVariables> {
     // The lock list on the very first start: the first two patients open.
     static constexpr std::string_view FirstStartLocks = "ja,ja,nein,nein,nein,nein,nein,nein,nein,nein";
     // The lock list with every patient open; from the second start on it is the list in memory.
-    static constexpr std::string_view AllOpenLocks = "ja,sugi,bugi,botko,smotko,tatko,ratko,bulatko,bekrim,gazmen";
+    static constexpr std::string_view AllOpenLocks =
+        "ja,sugi,bugi,botko,smotko,tatko,ratko,bulatko,bekrim,gazmen";
     // Marker written into slot i + 1 when finishing patient i unlocks it.
     static constexpr std::array<std::string_view, CharacterCount - 1> UnlockMarkers{
         "sugi", "bugi", "botko", "smotko", "tatko", "ratko", "bulatko", "bekrim", "gazmen"};

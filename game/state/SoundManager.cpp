@@ -67,13 +67,16 @@ AudioSource& PlayerOf(const S::Sound& sound) {
     if (!manager) throw MissingReference("SoundManager: there is no sound manager in the loaded scenes");
     AudioSource* player = (manager->*sound.player).get();
     if (!player)
-        throw MissingReference("SoundManager: the player of the sound \"" + std::string(sound.name) + "\" is not set");
+        throw MissingReference("SoundManager: the player of the sound \"" + std::string(sound.name) +
+                               "\" is not set");
     return *player;
 }
 
 }  // namespace
 
-std::span<const SoundManager::Sound> SoundManager::Sounds() { return SoundTable; }
+std::span<const SoundManager::Sound> SoundManager::Sounds() {
+    return SoundTable;
+}
 
 SoundManager* SoundManager::Instance() {
     if (SoundManager* stored = instance.get()) return stored;

@@ -29,9 +29,9 @@ class SoundManager : public Behaviour<SoundManager> {
     Ref<AudioSource> menuMusic, buttonClick, popupArrive, popupDepart, smallParticle, bigParticle, iceMelting,
         liquidSuck, cremeTubeSound, rendgenSound, laserSound, spraySound, bandageSound, powderSound,
         pressurePumpSound, dryerSound, fillingSound, stetoscopeSound, boneMatchedSound, woundStichedSound,
-        smallClockSound, characterSelected, cameraSound, spongeSound, glassSound, snowShowelSound, iceHammerSound,
-        electroshockSound, thermometerSound, blanketSound, scissorsSound, dressingSound, fruitInBlenderSound,
-        wrongFruitBlenderedSound, syrupSound, characterUnlockedSound;
+        smallClockSound, characterSelected, cameraSound, spongeSound, glassSound, snowShowelSound,
+        iceHammerSound, electroshockSound, thermometerSound, blanketSound, scissorsSound, dressingSound,
+        fruitInBlenderSound, wrongFruitBlenderedSound, syrupSound, characterUnlockedSound;
 
     // One row of the sound table: the name, the player it selects, whether StopSound fades it out
     // (otherwise stopping does nothing) and whether IsSoundPlaying knows it (otherwise false).

@@ -14,13 +14,15 @@ namespace tt {
 
 namespace {
 constexpr std::array<std::string_view, 13> Looping{
-    "Music",       "IceMelting",   "LiquidSuck",      "CremeSound",        "LaserSound",
-    "SpraySound",  "PowderSound",  "DryerSound",      "FillingSound",      "StetoscopeSound",
+    "Music",       "IceMelting",   "LiquidSuck",        "CremeSound",   "LaserSound",
+    "SpraySound",  "PowderSound",  "DryerSound",        "FillingSound", "StetoscopeSound",
     "SpongeSound", "BlanketSound", "ElectroshockSound",
 };
 }  // namespace
 
-std::span<const std::string_view> LoopingSounds() { return Looping; }
+std::span<const std::string_view> LoopingSounds() {
+    return Looping;
+}
 
 SoundManager& BuildSoundManager(Runtime& runtime, Transform* parent) {
     AudioSystem& audio = AudioSystem::Ensure(runtime);

@@ -4,8 +4,12 @@
 
 namespace tt {
 
-void SoundsScriptVarno::ClickSound() { SoundManager::PlaySound("ButtonClick"); }
+void SoundsScriptVarno::ClickSound() {
+    SoundManager::PlaySound("ButtonClick");
+}
 
-void SoundsScriptVarno::DeclareCalls(CallTable& t) { t.Add("ClickSound", &SoundsScriptVarno::ClickSound); }
+void SoundsScriptVarno::DeclareCalls(CallTable& t) {
+    t.Add("ClickSound", &SoundsScriptVarno::ClickSound);
+}
 
 }  // namespace tt

@@ -4,6 +4,8 @@
 
 namespace tt {
 
-void mainsound::Awake() { runtime().DontDestroyOnLoad(gameObject()); }
+void mainsound::Awake() {
+    runtime().DontDestroyOnLoad(gameObject());
+}
 
 }  // namespace tt

@@ -1,8 +1,8 @@
 #include "game/tools/HoldItemOverItem.h"
 
 #include <algorithm>
-#include <string>
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -34,13 +34,19 @@ constexpr const char* RottenToothTool = "Item20";
 constexpr const char* SmallParticle = "SmallParticle";
 constexpr const char* BigParticle = "BigParticle";
 
-bool IsRottenTooth(const GameObject& o) { return o.name() == "RottenTooth1" || o.name() == "RottenTooth2"; }
+bool IsRottenTooth(const GameObject& o) {
+    return o.name() == "RottenTooth1" || o.name() == "RottenTooth2";
+}
 
 // A popup or panel counts as open while its object is active in the scene.
-bool IsOpen(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+bool IsOpen(const Ref<GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
 
 // The particle effect of an object's "ParticleHolder" child.
-ParticleSystem& ParticlesOf(const GameObject& o) { return ComponentOf<ParticleSystem>(Child(o, ParticleHolder)); }
+ParticleSystem& ParticlesOf(const GameObject& o) {
+    return ComponentOf<ParticleSystem>(Child(o, ParticleHolder));
+}
 
 // Moves entry k of `from` to the end of `to`.
 template <class T>
@@ -60,13 +66,21 @@ int HoldItemOverItem::IndexOf(const GameObject* spot) const {
     return -1;
 }
 
-std::string HoldItemOverItem::IdleState() const { return gameObject().name() + "Idle"; }
+std::string HoldItemOverItem::IdleState() const {
+    return gameObject().name() + "Idle";
+}
 
-ItemDragScript* HoldItemOverItem::Drag() const { return GetComponent<ItemDragScript>(); }
+ItemDragScript* HoldItemOverItem::Drag() const {
+    return GetComponent<ItemDragScript>();
+}
 
-ItemDragScript& HoldItemOverItem::RequireDrag() const { return ComponentOf<ItemDragScript>(gameObject()); }
+ItemDragScript& HoldItemOverItem::RequireDrag() const {
+    return ComponentOf<ItemDragScript>(gameObject());
+}
 
-ParticleSystem& HoldItemOverItem::ItemParticle() const { return ParticlesOf(gameObject()); }
+ParticleSystem& HoldItemOverItem::ItemParticle() const {
+    return ParticlesOf(gameObject());
+}
 
 LevelManager& HoldItemOverItem::Level() const {
     if (LevelManager* level = LevelManager::levelManager.get()) return *level;
@@ -84,7 +98,8 @@ bool HoldItemOverItem::CheckIfNeededItemIsFinishedForCurrentObject(const GameObj
 }
 
 bool HoldItemOverItem::CheckIfAppropriatePanelIsOpened() const {
-    return std::any_of(popupItems.begin(), popupItems.end(), [](const Ref<GameObject>& p) { return IsOpen(p); });
+    return std::any_of(popupItems.begin(), popupItems.end(),
+                       [](const Ref<GameObject>& p) { return IsOpen(p); });
 }
 
 // ---------------------------------------------------------------- choosing the spots
@@ -114,7 +129,8 @@ void HoldItemOverItem::SetItemAwake() {
         const int k = runtime().random().Range(0, int(allTargetItems.size()));
         MoveEntry(allTargetItems, targetItems, k);
         targetIndices.push_back(k);
-        if (!allIndicatorImagesObjectHolders.empty()) MoveEntry(allIndicatorImagesObjectHolders, indicatorImagesObjects, k);
+        if (!allIndicatorImagesObjectHolders.empty())
+            MoveEntry(allIndicatorImagesObjectHolders, indicatorImagesObjects, k);
         if (fadeout || scale) MoveEntry(allFadeoutImages, fadeoutImages, k);
         progressTimeByItem.push_back(progressTime);
         itemsDone.push_back(false);
@@ -163,11 +179,17 @@ void HoldItemOverItem::Start() {
     }
 }
 
-void HoldItemOverItem::OnApplicationPause(bool) { StopHoldingItem(); }
+void HoldItemOverItem::OnApplicationPause(bool) {
+    StopHoldingItem();
+}
 
-void HoldItemOverItem::OnPointerDown(const PointerEventData&) { Grab(); }
+void HoldItemOverItem::OnPointerDown(const PointerEventData&) {
+    Grab();
+}
 
-void HoldItemOverItem::OnPointerUp(const PointerEventData&) { StopHoldingItem(); }
+void HoldItemOverItem::OnPointerUp(const PointerEventData&) {
+    StopHoldingItem();
+}
 
 // ---------------------------------------------------------------- holding
 
@@ -178,7 +200,9 @@ void HoldItemOverItem::ShowIndicators(bool show, bool unfinishedOnly) {
     }
 }
 
-void HoldItemOverItem::PlayIdle() { anim.Require().Play(IdleState()); }
+void HoldItemOverItem::PlayIdle() {
+    anim.Require().Play(IdleState());
+}
 
 void HoldItemOverItem::Grab() {
     ItemDragScript* drag = Drag();
@@ -201,12 +225,14 @@ void HoldItemOverItem::StopHoldingItem() {
     ItemDragScript* drag = Drag();
     if (!drag || !drag->enabled()) return;
     ShowIndicators(false, false);
-    const bool barBack =
-        (!needsWaitTime && !opensPopup) || (CheckIfAllItemsAreFinished() && itemPopup && !IsOpen(itemPopup)) ||
-        (opensPopup && !opensAppropriatePanel && !IsOpen(itemPopup) && !goesToAppropriatePositionAndAnimate) ||
-        (needsWaitTime && !alreadyWaiting) || (goesToAppropriatePositionAndAnimate && drag->returnToStartPosition) ||
-        (opensPopup && opensAppropriatePanel && !CheckIfAppropriatePanelIsOpened() &&
-         !goesToAppropriatePositionAndAnimate);
+    const bool barBack = (!needsWaitTime && !opensPopup) ||
+                         (CheckIfAllItemsAreFinished() && itemPopup && !IsOpen(itemPopup)) ||
+                         (opensPopup && !opensAppropriatePanel && !IsOpen(itemPopup) &&
+                          !goesToAppropriatePositionAndAnimate) ||
+                         (needsWaitTime && !alreadyWaiting) ||
+                         (goesToAppropriatePositionAndAnimate && drag->returnToStartPosition) ||
+                         (opensPopup && opensAppropriatePanel && !CheckIfAppropriatePanelIsOpened() &&
+                          !goesToAppropriatePositionAndAnimate);
     // Otherwise the popup, panel or waiting sequence brings the bar back.
     if (barBack) SetActive(buttonsHolder, true);
     if (itemParticlePlayWhenGrabed) ItemParticle().Stop();
@@ -251,7 +277,8 @@ void HoldItemOverItem::OnTriggerEnter2D(Collider2D& other) {
         return !gate || gate->CheckIfLastTwoItemsAreFinished();
     }();
     if (!itemsDone[std::size_t(i)] && justDragToAppropriatePlace && gateOpen) JustDragCompletion(spot, i);
-    if (itemsDone[std::size_t(i)] && justDragToAppropriatePlace && justOpensPopup && !thisItemOpensMiniGame) Reopen(i);
+    if (itemsDone[std::size_t(i)] && justDragToAppropriatePlace && justOpensPopup && !thisItemOpensMiniGame)
+        Reopen(i);
 
     if (!itemsDone[std::size_t(i)] && itemAnimatedWhenOverItem && !goesToAppropriatePositionAndAnimate)
         anim.Require().Play(animationName);
@@ -263,7 +290,8 @@ void HoldItemOverItem::OnTriggerStay2D(Collider2D& other) {
     if (rub) {
         // Only movement to the right or upwards rubs; the readings are signed.
         const Input& input = Input::Of(runtime());
-        if (!(input.GetAxis("Mouse X") > WorkRubThreshold || input.GetAxis("Mouse Y") > WorkRubThreshold)) return;
+        if (!(input.GetAxis("Mouse X") > WorkRubThreshold || input.GetAxis("Mouse Y") > WorkRubThreshold))
+            return;
     }
     GameObject& spot = other.gameObject();
     const int i = IndexOf(&spot);
@@ -303,13 +331,15 @@ void HoldItemOverItem::OnTriggerExit2D(Collider2D& other) {
         HoldItemOverItem& before = itemThatNeedToBeDone.Require();
         before.anim.Require().Play(before.IdleState());
     }
-    if (soundNeedsToPlayWhenOnTarget && SoundManager::IsSoundPlaying(soundName)) SoundManager::StopSound(soundName);
+    if (soundNeedsToPlayWhenOnTarget && SoundManager::IsSoundPlaying(soundName))
+        SoundManager::StopSound(soundName);
     if (itemParticlePlayWhenOverItem) ItemParticle().Stop();
 }
 
 void HoldItemOverItem::BlinkPredecessor(const GameObject& spot) {
     // Once per contact: the predecessor keeps blinking until the item leaves the spot.
-    if (std::find(blinkedContacts_.begin(), blinkedContacts_.end(), spot.id()) != blinkedContacts_.end()) return;
+    if (std::find(blinkedContacts_.begin(), blinkedContacts_.end(), spot.id()) != blinkedContacts_.end())
+        return;
     blinkedContacts_.push_back(spot.id());
     Animator& blink = itemThatNeedToBeDone.Require().anim.Require();
     if (!blink.IsInState(ItemBlinking)) blink.Play(ItemBlinking);
@@ -380,11 +410,12 @@ void HoldItemOverItem::JustDragCompletion(GameObject& spot, int i) {
         SoundManager::PlaySound(SmallParticle);
         ParticlesOf(spot).Play();
     }
-    if (CheckIfAllItemsAreFinished() &&
-        ((itemPopup && !IsOpen(itemPopup)) || (itemPanel && !IsOpen(itemPanel)) || (!itemPopup && !itemPanel)))
+    if (CheckIfAllItemsAreFinished() && ((itemPopup && !IsOpen(itemPopup)) ||
+                                         (itemPanel && !IsOpen(itemPanel)) || (!itemPopup && !itemPanel)))
         FinishingStep();
     if (!itemNeedsToBeDoneBeforeThisOne && GetComponent<FinishGate>()) LetGo();
-    if (soundNeedsToPlayWhenOnTarget && SoundManager::soundOn == 1 && !SoundManager::IsSoundPlaying(soundName))
+    if (soundNeedsToPlayWhenOnTarget && SoundManager::soundOn == 1 &&
+        !SoundManager::IsSoundPlaying(soundName))
         SoundManager::PlaySound(soundName);
 }
 
@@ -413,7 +444,8 @@ void HoldItemOverItem::CelebrateIfPhaseFinished() {
 
 void HoldItemOverItem::FinishingStep() {
     StopHoldingItem();
-    if (GameObject* mark = finishedUsingItemMarkHolder.get()) ComponentOf<Animator>(*mark).Play(ItemDoneAnimation);
+    if (GameObject* mark = finishedUsingItemMarkHolder.get())
+        ComponentOf<Animator>(*mark).Play(ItemDoneAnimation);
     bool counted = false;
     if (!subItem) {
         counted = ReportToLevel();
@@ -481,7 +513,8 @@ Routine HoldItemOverItem::WaitingSequence(float time) {
     if (CheckIfAllItemsAreFinished()) {
         const bool counted = ReportToLevel();
         StopHoldingItem();
-        if (GameObject* mark = finishedUsingItemMarkHolder.get()) ComponentOf<Animator>(*mark).Play(ItemDoneAnimation);
+        if (GameObject* mark = finishedUsingItemMarkHolder.get())
+            ComponentOf<Animator>(*mark).Play(ItemDoneAnimation);
         if (counted) CelebrateIfPhaseFinished();
     }
     if (showAdditionalItem) {
@@ -493,7 +526,8 @@ Routine HoldItemOverItem::WaitingSequence(float time) {
         ParticlesOf(*spot).Play();
     }
     if (hideTargetGraphics && spot) Child(*spot, AnimationHolder).SetActive(false);
-    if (CheckIfAllItemsAreFinished() && !graphicsDissappearWhenTargetReached) co_await WaitForSeconds(DoneSettleSeconds);
+    if (CheckIfAllItemsAreFinished() && !graphicsDissappearWhenTargetReached)
+        co_await WaitForSeconds(DoneSettleSeconds);
     SetActive(buttonsHolder, true);
     EnableMovementForAllItems();
 }
@@ -514,7 +548,8 @@ Routine HoldItemOverItem::FlyTo(Ref<GameObject> target) {
 
     Transform& self = transform();
     const glm::vec3 parentPosition = self.parent() ? self.parent()->localPosition() : glm::vec3(0);
-    const glm::vec2 goal = glm::vec2(target.Require().transform().localPosition()) - glm::vec2(parentPosition);
+    const glm::vec2 goal =
+        glm::vec2(target.Require().transform().localPosition()) - glm::vec2(parentPosition);
     const glm::vec3 goal3(goal, 0);
     while (glm::distance(glm::vec2(self.localPosition()), goal) > FlightArrival) {
         const glm::vec3 from = self.localPosition();
@@ -549,9 +584,11 @@ void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
     if (spriteThatNeedsToBeSet)
         ComponentOf<TargetItem>(spot).imageHolderForAnimatedSprite.Require().sprite = spriteThatNeedsToBeSet;
     if (spriteThatNeedsToBeSet2)
-        ComponentOf<TargetItem>(spot).imageHolderForAnimatedSprite2.Require().sprite = spriteThatNeedsToBeSet2;
+        ComponentOf<TargetItem>(spot).imageHolderForAnimatedSprite2.Require().sprite =
+            spriteThatNeedsToBeSet2;
     ComponentOf<Animator>(Child(spot, AnimationHolder)).Play(spot.name() + "Active");
-    if (IsRottenTooth(spot)) StartCoroutine(SortingOverride(Ref<GameObject>(&ChildAt(spot, 0))), "SortingOverride");
+    if (IsRottenTooth(spot))
+        StartCoroutine(SortingOverride(Ref<GameObject>(&ChildAt(spot, 0))), "SortingOverride");
 }
 
 Routine HoldItemOverItem::SortingOverride(Ref<GameObject> object) {
@@ -604,7 +641,8 @@ void HoldItemOverItem::DeclareCalls(CallTable& t) {
     t.Add("SetItemAwake", &HoldItemOverItem::SetItemAwake);
     t.Add("StopHoldingItem", &HoldItemOverItem::StopHoldingItem);
     t.Add("WaitForItemToFinishWorking", &HoldItemOverItem::WaitForItemToFinishWorking);
-    t.Add("SetSpriteForImageHolderAndPlayAnimation", &HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation);
+    t.Add("SetSpriteForImageHolderAndPlayAnimation",
+          &HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation);
     t.Add("GoToPositionAndAnimate", &HoldItemOverItem::GoToPositionAndAnimateCall);
     t.Add("DisableMovementForAllItemsAfterTime", &HoldItemOverItem::DisableMovementForAllItemsAfterTime);
     t.Add("EnableMovementForAllItems", &HoldItemOverItem::EnableMovementForAllItems);

@@ -39,18 +39,18 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
         virtual bool CheckIfLastTwoItemsAreFinished() = 0;
     };
 
-    static constexpr float WorkRubThreshold = 0.02f;   // pointer axis reading that counts as rubbing
-    static constexpr float FadeFloor = 0.5f;           // mark alpha where fading pauses until done
-    static constexpr float ShrinkFloor = 0.3f;         // mark scale where shrinking pauses until done
-    static constexpr float LockSoon = 0.05f;           // popup of an item without a predecessor
-    static constexpr float LockLater = 0.4f;           // everything else that locks
-    static constexpr float ClockSeconds = 3.9f;        // the level's clock routine
-    static constexpr float DoneSettleSeconds = 0.7f;   // a finished waiting item before unlocking
-    static constexpr float FlightStep = 1600;          // most units a fly-to moves per step
+    static constexpr float WorkRubThreshold = 0.02f;  // pointer axis reading that counts as rubbing
+    static constexpr float FadeFloor = 0.5f;          // mark alpha where fading pauses until done
+    static constexpr float ShrinkFloor = 0.3f;        // mark scale where shrinking pauses until done
+    static constexpr float LockSoon = 0.05f;          // popup of an item without a predecessor
+    static constexpr float LockLater = 0.4f;          // everything else that locks
+    static constexpr float ClockSeconds = 3.9f;       // the level's clock routine
+    static constexpr float DoneSettleSeconds = 0.7f;  // a finished waiting item before unlocking
+    static constexpr float FlightStep = 1600;         // most units a fly-to moves per step
     static constexpr float FlightStepSeconds = 0.02f;
-    static constexpr float FlightArrival = 10;         // units from the goal that count as there
-    static constexpr float StaySeconds = 2;            // on the spot after a fly-to
-    static constexpr float SortingSeconds = 2;         // a rotten tooth drawn above the mouth
+    static constexpr float FlightArrival = 10;  // units from the goal that count as there
+    static constexpr float StaySeconds = 2;     // on the spot after a fly-to
+    static constexpr float SortingSeconds = 2;  // a rotten tooth drawn above the mouth
     static constexpr int SortingOrderAbove = 10;
     static constexpr float RetireRetrySeconds = 0.5f;
 

@@ -25,7 +25,8 @@ struct GameRun {
 GameRun Game(const std::string& args, const fs::path& home) {
     const fs::path errFile = home / "stderr.txt";
     const std::string cmd = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' " +
-                            std::string(TT_TEST_BINARY_DIR) + "/toothtown " + args + " 2>'" + errFile.string() + "'";
+                            std::string(TT_TEST_BINARY_DIR) + "/toothtown " + args + " 2>'" +
+                            errFile.string() + "'";
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -76,7 +77,8 @@ TEST_F(AutoplayOption, PlaysEveryPatientAndPrintsALineForEach) {
 // with exit code 1: not every patient was played.
 TEST_F(AutoplayOption, PicturesOfThePhasesReachedAndAFailingExitWhenCutShort) {
     const fs::path shots = home / "shots";
-    const GameRun run = Game("--headless --autoplay --seed 4 --seconds 30 --screenshot-dir '" + shots.string() + "'", home);
+    const GameRun run =
+        Game("--headless --autoplay --seed 4 --seconds 30 --screenshot-dir '" + shots.string() + "'", home);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out, "") << "no patient was over";
     EXPECT_NE(run.err.find("before every patient was played"), std::string::npos) << run.err;
@@ -85,8 +87,9 @@ TEST_F(AutoplayOption, PicturesOfThePhasesReachedAndAFailingExitWhenCutShort) {
         for (const auto& e : fs::directory_iterator(shots)) names.push_back(e.path().filename().string());
     const std::regex picture(R"(shot-\d{4}\.\d\d-patient1-phase[1-3]-(start|done)\.png)");
     ASSERT_FALSE(names.empty()) << run.err;
-    EXPECT_TRUE(std::any_of(names.begin(), names.end(),
-                            [](const std::string& n) { return n.find("-patient1-phase1-start.png") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) {
+        return n.find("-patient1-phase1-start.png") != std::string::npos;
+    }));
     for (const std::string& name : names) {
         EXPECT_TRUE(std::regex_match(name, picture)) << name;
         std::ifstream png(shots / name, std::ios::binary);
@@ -98,7 +101,8 @@ TEST_F(AutoplayOption, PicturesOfThePhasesReachedAndAFailingExitWhenCutShort) {
 
 TEST_F(AutoplayOption, CannotBeMixedWithAReplay) {
     std::ofstream(home / "journal.txt") << "";
-    const GameRun run = Game("--headless --autoplay --replay '" + (home / "journal.txt").string() + "'", home);
+    const GameRun run =
+        Game("--headless --autoplay --replay '" + (home / "journal.txt").string() + "'", home);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("--autoplay"), std::string::npos) << run.err;
     const GameRun help = Game("--help", home);

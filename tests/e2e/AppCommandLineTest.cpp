@@ -38,7 +38,8 @@ AppRun RunApp(const std::string& args, const std::string& prefix = "", bool stdo
 }
 
 std::string TempDir(const char* tag) {
-    auto d = std::filesystem::temp_directory_path() / (std::string("tt-app-") + tag + "-" + std::to_string(::getpid()));
+    auto d = std::filesystem::temp_directory_path() /
+             (std::string("tt-app-") + tag + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(d);
     return d.string();
 }
@@ -55,7 +56,9 @@ std::string HashOf(const AppRun& run) {
     return std::regex_search(run.output, m, line) ? m[1].str() : std::string();
 }
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 std::string Read(const std::string& path) {
     std::ifstream in(path);
@@ -68,9 +71,10 @@ TEST(AppCommandLine, HelpVersionAndBadOptions) {
     AppRun help = RunApp("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option :
-         {"--help", "--version", "--headless", "--frames", "--seconds", "--seed", "--data-dir", "--assets", "--scene",
-          "--quiet", "--screenshot-dir", "--screenshot-at", "--record", "--replay", "--state-hash", "--offline",
-          "--bench", "--quit-at-once", "--fullscreen", "--window"})
+         {"--help",           "--version",       "--headless",     "--frames",     "--seconds",
+          "--seed",           "--data-dir",      "--assets",       "--scene",      "--quiet",
+          "--screenshot-dir", "--screenshot-at", "--record",       "--replay",     "--state-hash",
+          "--offline",        "--bench",         "--quit-at-once", "--fullscreen", "--window"})
         EXPECT_NE(help.output.find(std::string("  ") + option + " "), std::string::npos) << option;
     AppRun version = RunApp("--version");
     EXPECT_EQ(version.exitCode, 0);
@@ -78,9 +82,9 @@ TEST(AppCommandLine, HelpVersionAndBadOptions) {
     AppRun bad = RunApp("--frobnicate");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--frobnicate"), std::string::npos);
-    for (const char* args : {"--frames nine", "--seconds nan", "--seconds -1", "--window 10x10", "--window wide",
-                             "--screenshot-at 1", "--screenshot-dir x --screenshot-at 1,,2", "--record",
-                             "--replay /nonexistent/journal.txt --headless"})
+    for (const char* args : {"--frames nine", "--seconds nan", "--seconds -1", "--window 10x10",
+                             "--window wide", "--screenshot-at 1", "--screenshot-dir x --screenshot-at 1,,2",
+                             "--record", "--replay /nonexistent/journal.txt --headless"})
         EXPECT_EQ(RunApp(args).exitCode, 2) << args;
     EXPECT_EQ(RunApp("--scene NoSuchScene --headless --frames 1 --data-dir " + TempDir("s")).exitCode, 2);
 }
@@ -109,8 +113,9 @@ TEST(AppCommandLine, WithoutADisplayItSaysSoOnceAndPlaysAShortDemo) {
 
 TEST(AppCommandLine, ScreenshotsAreWrittenAtTheirTimesAndDecode) {
     std::string dir = TempDir("shots"), shots = dir + "/pictures";
-    AppRun r = RunApp("--headless --scene Demo --seed 3 --seconds 1.2 --screenshot-at 1,0.5,9 --screenshot-dir " +
-                      shots + " --data-dir " + dir);
+    AppRun r =
+        RunApp("--headless --scene Demo --seed 3 --seconds 1.2 --screenshot-at 1,0.5,9 --screenshot-dir " +
+               shots + " --data-dir " + dir);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("1 screenshot(s) not taken"), std::string::npos) << r.output;
     for (const char* name : {"shot-0000.50-Demo.png", "shot-0001.00-Demo.png"}) {
@@ -137,7 +142,8 @@ TEST(AppCommandLine, ScreenshotsAreWrittenAtTheirTimesAndDecode) {
 TEST(AppCommandLine, BenchPrintsOneLineWithTheSameChecksumEveryRun) {
     const std::string env = "env BENCH_N=150 BENCH_K=40 BENCH_M=10 BENCH_U=4 BENCH_P=1 BENCH_FRAMES=300";
     static const std::regex line(
-        "BENCH frames=300 loop_s=[0-9.]+ first_frame_ms=[0-9.]+ contacts_begin=([0-9]+) contacts_end=([0-9]+) "
+        "BENCH frames=300 loop_s=[0-9.]+ first_frame_ms=[0-9.]+ contacts_begin=([0-9]+) "
+        "contacts_end=([0-9]+) "
         "checksum=([0-9.]+)\n");
     std::vector<std::string> checksums;
     for (int run = 0; run < 2; ++run) {
@@ -168,11 +174,12 @@ TEST(AppCommandLine, ReplaysOfAJournalEndInTheSameState) {
     std::filesystem::create_directories(dir);
     Write(dir + "/taps.txt", kJournal);
     std::string journal = kJournal;
-    Write(dir + "/other.txt", journal.erase(journal.find("70 down"), journal.find("120 quit") - journal.find("70 down")));
+    Write(dir + "/other.txt",
+          journal.erase(journal.find("70 down"), journal.find("120 quit") - journal.find("70 down")));
 
     // Replayed and recorded again, then the recording replayed twice.
-    AppRun first = RunApp("--headless --scene Demo --state-hash --replay " + dir + "/taps.txt --record " + dir +
-                          "/again.txt");
+    AppRun first = RunApp("--headless --scene Demo --state-hash --replay " + dir + "/taps.txt --record " +
+                          dir + "/again.txt");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_FALSE(HashOf(first).empty()) << first.output;
     EXPECT_NE(first.output.find("Stopped after 120 frames"), std::string::npos) << first.output;

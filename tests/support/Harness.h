@@ -11,7 +11,7 @@ namespace tt::test {
 
 // A runtime on the headless clock for one test: build a scene, advance frames or seconds, read the log.
 class Harness {
-public:
+  public:
     explicit Harness(std::uint64_t seed = 1) : runtime(seed) {}
 
     // The backend InstallStandardSystems wires in; declared before the runtime so that it outlives it.

@@ -12,7 +12,7 @@ namespace tt {
 // test sets), input events scripted with Push and delivered by the next PollEvents, a mixer that keeps
 // time without sound, and a recorder that keeps a copy of the last draw list presented.
 class HeadlessBackend : public Backend {
-public:
+  public:
     HeadlessBackend() = default;
     HeadlessBackend(int width, int height) { SetScreenSize(width, height); }
 
@@ -41,7 +41,7 @@ public:
     float dpi() const override { return dpi_; }
     bool headless() const override { return true; }
 
-private:
+  private:
     float frameDelta_ = 1.0f / 60.0f;
     std::deque<InputEvent> pending_;
     DrawList last_;

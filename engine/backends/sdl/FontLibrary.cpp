@@ -107,9 +107,11 @@ void FontLibrary::Find() {
     if (regular.path.empty()) return;
     family = regular.family;
     regularPath = regular.path;
-    if (!bold.path.empty() && bold.path != regularPath && bold.weight >= FC_WEIGHT_DEMIBOLD && Opens(bold.path))
+    if (!bold.path.empty() && bold.path != regularPath && bold.weight >= FC_WEIGHT_DEMIBOLD &&
+        Opens(bold.path))
         boldPath = bold.path;
-    Log::Info("Font: " + family + " (" + regularPath + (boldPath.empty() ? ", bold synthesised)" : ", " + boldPath + ")"));
+    Log::Info("Font: " + family + " (" + regularPath +
+              (boldPath.empty() ? ", bold synthesised)" : ", " + boldPath + ")"));
 }
 
 void FontLibrary::ReportMissing(const std::string& why) {

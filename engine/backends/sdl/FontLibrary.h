@@ -11,7 +11,7 @@ namespace tt {
 // the system offers) or given as files. Opens it per pixel size, bucketed, and keeps a bounded number open.
 // Without a usable font, Get returns null and one error is logged; text is then not drawn.
 class FontLibrary {
-public:
+  public:
     static constexpr int MaxOpen = 24;
     static constexpr int MaxPixelSize = 256;
 
@@ -36,7 +36,7 @@ public:
     // The font at BucketSize(pixels); null when there is no usable font. Valid until the next call.
     TTF_Font* Get(float pixels, bool bold);
 
-private:
+  private:
     struct Open {
         int size;
         bool bold;

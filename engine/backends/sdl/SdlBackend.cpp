@@ -50,7 +50,9 @@ Key KeyOf(SDL_Keycode code) {
 }
 
 // Logical pixels from SDL's top-left origin to the runtime's lower-left one.
-glm::vec2 FromTopLeft(float x, float y) { return {x, float(SdlBackend::kLogicalHeight) - y}; }
+glm::vec2 FromTopLeft(float x, float y) {
+    return {x, float(SdlBackend::kLogicalHeight) - y};
+}
 
 // A first window that fits the screen: 90 % of the usable height, 9:16, narrowed if the screen is
 // narrower than that.
@@ -102,7 +104,8 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
         return Fail(error, "SDL's video already runs without a display");
 
     if (options.headless) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_RGBA32);
         if (!surface_) return Fail(error, std::string("no memory for the picture: ") + SDL_GetError());
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) return Fail(error, std::string("no software renderer: ") + SDL_GetError());
@@ -113,8 +116,8 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // Pictures are rasterised at about the size they are shown; smooth filtering hides the rest.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   flags);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, flags);
         if (!window_) return Fail(error, std::string("no window: ") + SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) {
@@ -124,7 +127,8 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
         }
         if (!renderer_) return Fail(error, std::string("no renderer: ") + SDL_GetError());
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+            vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         // Letterboxed at any scale: whole-number scaling would leave wide bars on most screens.
         SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
         SDL_RenderSetIntegerScale(renderer_, SDL_FALSE);
@@ -132,14 +136,17 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
         minimized_ = (windowFlags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-        Log::Info("Window " + std::to_string(width) + "x" + std::to_string(height) + " (" + std::to_string(outW) +
-                  "x" + std::to_string(outH) + " pixels), renderer " + info.name + (vsync_ ? ", vsync" : ", no vsync"));
+        Log::Info("Window " + std::to_string(width) + "x" + std::to_string(height) + " (" +
+                  std::to_string(outW) + "x" + std::to_string(outH) + " pixels), renderer " + info.name +
+                  (vsync_ ? ", vsync" : ", no vsync"));
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     fonts_ = std::make_unique<FontLibrary>();
     drawer_ = std::make_unique<SdlDrawer>(renderer_, *fonts_);
-    if (options.sound && !options.headless) mixer_ = std::make_unique<SdlMixer>();
-    else mixer_ = std::make_unique<NullMixer>();
+    if (options.sound && !options.headless)
+        mixer_ = std::make_unique<SdlMixer>();
+    else
+        mixer_ = std::make_unique<NullMixer>();
     return true;
 }
 
@@ -219,7 +226,8 @@ int SdlBackend::PointerForFinger(std::int64_t finger, bool allocate) {
     if (!allocate) return -1;
     // The lowest free id, so that a finger going down alone is pointer 0, the primary one.
     int pointer = 0;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.pointer == pointer; }))
+    while (
+        std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.pointer == pointer; }))
         ++pointer;
     fingers_.push_back({finger, pointer});
     return pointer;
@@ -324,7 +332,7 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& out)
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
             int pointer = PointerForFinger(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
             if (pointer < 0) return;  // a finger that went down before we were listening
-            e.type = event.type == SDL_FINGERDOWN   ? InputEvent::Type::PointerDown
+            e.type = event.type == SDL_FINGERDOWN ? InputEvent::Type::PointerDown
                      : event.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
                                                   : InputEvent::Type::PointerMove;
             e.pointerId = pointer;
@@ -341,7 +349,9 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& out)
 
 // ---------------------------------------------------------------- drawing
 
-void SdlBackend::CaptureNextPresent(std::filesystem::path path) { captures_.push_back(std::move(path)); }
+void SdlBackend::CaptureNextPresent(std::filesystem::path path) {
+    captures_.push_back(std::move(path));
+}
 
 void SdlBackend::Present(const DrawList& list) {
     ++presentCount_;
@@ -362,15 +372,18 @@ void SdlBackend::Present(const DrawList& list) {
         if (shot) SDL_FreeSurface(shot);
         captures_.clear();
     }
-    if (window_) SDL_RenderPresent(renderer_);
-    else SDL_RenderFlush(renderer_);
+    if (window_)
+        SDL_RenderPresent(renderer_);
+    else
+        SDL_RenderFlush(renderer_);
 }
 
 float SdlBackend::dpi() const {
     if (!window_) return 160;
     float diagonal = 0;
     int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0 || !(diagonal > 0)) return 160;
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0 || !(diagonal > 0))
+        return 160;
     // The display's dots are output pixels; the game measures in logical ones.
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
@@ -380,7 +393,8 @@ float SdlBackend::dpi() const {
 }
 
 bool SdlBackend::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window_ &&
+           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void SdlBackend::SetFullscreen(bool on) {
@@ -392,8 +406,10 @@ void SdlBackend::SetFullscreen(bool on) {
 void SdlBackend::SetKeepScreenOn(bool keep) {
     if (keepScreenOn_ == int(keep)) return;
     keepScreenOn_ = int(keep);
-    if (keep) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (keep)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 }  // namespace tt

@@ -48,7 +48,7 @@ struct SdlBackendOptions {
 //
 // Destroy the runtime that uses it first: the runtime's audio players hold channels of its mixer.
 class SdlBackend : public Backend {
-public:
+  public:
     static constexpr int kLogicalWidth = 720;
     static constexpr int kLogicalHeight = 1280;
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -94,7 +94,7 @@ public:
     SDL_Surface* surface() const { return surface_; }
     SdlDrawer& drawer() { return *drawer_; }
 
-private:
+  private:
     SdlBackend() = default;
     bool Open(const SdlBackendOptions& options, std::string* error);
     void Translate(const SDL_Event& event, std::vector<InputEvent>& out);

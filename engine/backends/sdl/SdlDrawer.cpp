@@ -17,12 +17,12 @@ SDL_Color ToColor(const glm::vec4& c) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-// Two triangles over corners in the list's order (lower left, lower right, upper right, upper left), flipped to
-// SDL's top-left origin. v of the picture runs downwards from its top edge.
-// SDL's software renderer copies a quad it recognises as an axis-aligned rectangle instead of rasterising two
-// triangles, about ten times faster. It recognises one only when the first edge is vertical, hence the vertices
-// start at the lower-right corner. Its copy cannot turn a picture, yet it also takes quarter-turned quads for
-// rectangles (showing them unturned), so those are moved a hundredth of a pixel off axis to be drawn as triangles.
+// Two triangles over corners in the list's order (lower left, lower right, upper right, upper left), flipped
+// to SDL's top-left origin. v of the picture runs downwards from its top edge. SDL's software renderer copies
+// a quad it recognises as an axis-aligned rectangle instead of rasterising two triangles, about ten times
+// faster. It recognises one only when the first edge is vertical, hence the vertices start at the lower-right
+// corner. Its copy cannot turn a picture, yet it also takes quarter-turned quads for rectangles (showing them
+// unturned), so those are moved a hundredth of a pixel off axis to be drawn as triangles.
 void DrawCorners(SDL_Renderer* renderer, SDL_Texture* texture, const glm::vec2 (&corners)[4], glm::vec2 uvMin,
                  glm::vec2 uvMax, SDL_Color color, float screenHeight) {
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
@@ -98,7 +98,8 @@ bool SdlDrawer::SetClip(const ClipRect& clip, float screenHeight) {
         return true;
     }
     int left = int(std::lround(clip.x)), right = int(std::lround(clip.x + clip.width));
-    int top = int(std::lround(screenHeight - (clip.y + clip.height))), bottom = int(std::lround(screenHeight - clip.y));
+    int top = int(std::lround(screenHeight - (clip.y + clip.height))),
+        bottom = int(std::lround(screenHeight - clip.y));
     // SDL takes an empty rectangle for "no clipping"; an empty clip shows nothing, so the item is skipped.
     if (right <= left || bottom <= top) return false;
     SDL_Rect rect{left, top, right - left, bottom - top};
@@ -130,14 +131,15 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, const tt::DrawQuad& quad, SDL_Col
     if (quad.uvMin.x > quad.uvMax.x || quad.uvMin.y > quad.uvMax.y) return false;
     if (!AsRectangle(quad.corners, screenHeight, rect, degrees, flip)) return false;
 
-    // The renderer scales with blending by first scaling into a temporary picture, for every copy, which costs
-    // as much as the blending itself. A whole picture drawn at the renderer's own scale is instead copied from a
-    // texture of exactly its size, so it is blended straight in.
+    // The renderer scales with blending by first scaling into a temporary picture, for every copy, which
+    // costs as much as the blending itself. A whole picture drawn at the renderer's own scale is instead
+    // copied from a texture of exactly its size, so it is blended straight in.
     SDL_Texture* source = texture;
     bool exactSize = false;
     SDL_Rect target{0, 0, 0, 0};
     if (scale == 1 && quad.uvMin == glm::vec2(0, 0) && quad.uvMax == glm::vec2(1, 1)) {
-        // Half turns are mirrorings both ways, so upright, mirrored and upside-down pictures all blend straight in.
+        // Half turns are mirrorings both ways, so upright, mirrored and upside-down pictures all blend
+        // straight in.
         if (std::abs(std::abs(degrees) - 180) < 1e-3) {
             degrees = 0;
             flip = SDL_RendererFlip(flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
@@ -170,8 +172,10 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, const tt::DrawQuad& quad, SDL_Col
     SDL_SetTextureAlphaMod(source, color.a);
     if (exactSize) {
         // Exact copies sample nearest, as the renderer's triangles would: a smooth turn costs twice as much.
-        if (degrees == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer, source, nullptr, &target);
-        else SDL_RenderCopyEx(renderer, source, nullptr, &target, degrees, nullptr, flip);
+        if (degrees == 0 && flip == SDL_FLIP_NONE)
+            SDL_RenderCopy(renderer, source, nullptr, &target);
+        else
+            SDL_RenderCopyEx(renderer, source, nullptr, &target, degrees, nullptr, flip);
     } else if (degrees == 0) {
         SDL_RenderCopyExF(renderer, source, &part, &rect, 0, nullptr, flip);
     } else {
@@ -186,7 +190,8 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, const tt::DrawQuad& quad, SDL_Col
     return true;
 }
 
-SDL_Texture* SdlDrawer::ExactCopy(const Picture& picture, SDL_Texture* texture, int width, int height, int flip) {
+SDL_Texture* SdlDrawer::ExactCopy(const Picture& picture, SDL_Texture* texture, int width, int height,
+                                  int flip) {
     if (width <= 0 || height <= 0) return nullptr;
     ExactKey key{picture.id(), width, height, flip};
     if (auto it = exactByKey.find(key); it != exactByKey.end()) {
@@ -218,7 +223,8 @@ SDL_Texture* SdlDrawer::ExactCopy(const Picture& picture, SDL_Texture* texture, 
         copy = read ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height) : nullptr;
         if (!copy) return nullptr;
         if (flip & SDL_FLIP_HORIZONTAL)
-            for (int y = 0; y < height; ++y) std::reverse(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
+            for (int y = 0; y < height; ++y)
+                std::reverse(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
         if (flip & SDL_FLIP_VERTICAL)
             for (int y = 0; y < height / 2; ++y)
                 std::swap_ranges(pixels.begin() + y * width, pixels.begin() + (y + 1) * width,
@@ -259,8 +265,10 @@ SdlDrawer::~SdlDrawer() {
 void SdlDrawer::DrawText(const tt::DrawText& text, float screenHeight, float scale) {
     float boxWidth = glm::length(text.xAxis), boxHeight = glm::length(text.yAxis);
     SDL_Color color = ToColor(text.color);
-    if (text.text.empty() || !(boxWidth > 0) || !(boxHeight > 0) || !(text.fontSize > 0) || color.a == 0) return;
-    TextCache::Result rendered = texts.Get(text.text, text.fontSize * scale, text.bold, text.align, boxWidth * scale);
+    if (text.text.empty() || !(boxWidth > 0) || !(boxHeight > 0) || !(text.fontSize > 0) || color.a == 0)
+        return;
+    TextCache::Result rendered =
+        texts.Get(text.text, text.fontSize * scale, text.bold, text.align, boxWidth * scale);
     if (!rendered.texture) return;
 
     // Texture pixels to list pixels; the block is aligned horizontally and centred vertically in the box.

@@ -17,14 +17,14 @@ namespace tt {
 class FontLibrary;
 
 // Draws a DrawList with an SDL renderer, in the list's screen pixels and order. Letterboxing and window scale
-// belong to the renderer's logical size, set by the window; pictures and text are rasterised for the renderer's
-// scale so they stay sharp in a larger window. Does not present.
+// belong to the renderer's logical size, set by the window; pictures and text are rasterised for the
+// renderer's scale so they stay sharp in a larger window. Does not present.
 //
-// On SDL's software renderer (headless pictures, machines without a GPU driver) pictures shown as rectangles are
-// copied rather than rasterised as triangles, from copies made at exactly the size shown (mirrored ones too), so
-// that a steady frame only blends.
+// On SDL's software renderer (headless pictures, machines without a GPU driver) pictures shown as rectangles
+// are copied rather than rasterised as triangles, from copies made at exactly the size shown (mirrored ones
+// too), so that a steady frame only blends.
 class SdlDrawer {
-public:
+  public:
     // Copies at the size shown, kept for the software renderer (see ExactCopy).
     static constexpr std::size_t ExactBudgetBytes = std::size_t(24) << 20;
 
@@ -41,10 +41,11 @@ public:
     void ClearCaches();
     std::size_t ExactCopyCount() const { return exact.size(); }
 
-private:
+  private:
     void DrawQuad(const tt::DrawQuad& quad, float screenHeight, float scale);
     // The software renderer's fast path for pictures shown as rectangles; false when it does not apply.
-    bool CopyQuad(SDL_Texture* texture, const tt::DrawQuad& quad, SDL_Color color, float screenHeight, float scale);
+    bool CopyQuad(SDL_Texture* texture, const tt::DrawQuad& quad, SDL_Color color, float screenHeight,
+                  float scale);
     // The picture's texture scaled once to exactly width x height pixels, kept in least-recently-used order
     // within ExactBudgetBytes; null when it cannot be made.
     // `flip` (SDL_RendererFlip bits) mirrors the copy.

@@ -106,7 +106,8 @@ std::optional<Pixels> SdlImageDecoder::Decode(std::span<const std::uint8_t> byte
     SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
     if (!loaded) return Fail(error, std::string("cannot decode image: ") + IMG_GetError());
     if (loaded->w <= 0 || loaded->h <= 0 || tooLarge(std::uint32_t(loaded->w), std::uint32_t(loaded->h))) {
-        std::string text = "unusable image size: " + SizeText(std::uint32_t(loaded->w), std::uint32_t(loaded->h));
+        std::string text =
+            "unusable image size: " + SizeText(std::uint32_t(loaded->w), std::uint32_t(loaded->h));
         SDL_FreeSurface(loaded);
         return Fail(error, text);
     }
@@ -120,9 +121,10 @@ std::optional<Pixels> SdlImageDecoder::Decode(std::span<const std::uint8_t> byte
     out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.rgba[std::size_t(y) * std::size_t(out.width) * 4],
-                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
-                    std::size_t(out.width) * 4);
+        std::memcpy(
+            &out.rgba[std::size_t(y) * std::size_t(out.width) * 4],
+            static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
+            std::size_t(out.width) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return out;

@@ -6,7 +6,7 @@ namespace tt {
 // Decodes PNG, JPEG and SVG (rasterised at its natural size) with SDL2_image. Needs no window.
 // Images wider or taller than MaxSide are refused before their pixels are allocated.
 class SdlImageDecoder final : public ImageDecoder {
-public:
+  public:
     static constexpr int MaxSide = 4096;
 
     std::optional<Pixels> Decode(std::span<const std::uint8_t> bytes, std::string* error) override;

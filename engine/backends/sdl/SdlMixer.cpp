@@ -115,8 +115,8 @@ Mix_Chunk* SdlMixer::ChunkFor(const AudioClipPtr& clip) {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::SampleRate, format_, Uint8(outputChannels_),
                           frequency_) < 0) {
-        Log::Warning("SdlMixer: cannot convert \"" + clip->Name() + "\" to the device format (" + SDL_GetError() +
-                     ")");
+        Log::Warning("SdlMixer: cannot convert \"" + clip->Name() + "\" to the device format (" +
+                     SDL_GetError() + ")");
         return nullptr;
     }
     auto converted = std::make_unique<Converted>();

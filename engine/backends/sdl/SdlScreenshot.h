@@ -9,7 +9,7 @@ namespace tt {
 
 // Pictures of what a renderer has drawn, saved as PNG files.
 class SdlScreenshot {
-public:
+  public:
     // Reads the renderer's whole output, letterbox bars included, as a window shows it (call after
     // drawing and before presenting). Null with the reason in *error when it cannot be read.
     static SDL_Surface* Read(SDL_Renderer* renderer, std::string* error);

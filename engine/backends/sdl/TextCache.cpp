@@ -12,7 +12,8 @@ namespace tt {
 
 std::size_t TextCache::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<std::string>()(k.text);
-    for (std::size_t part : {std::size_t(k.size), std::size_t(k.wrap), std::size_t(k.bold), std::size_t(k.align)})
+    for (std::size_t part :
+         {std::size_t(k.size), std::size_t(k.wrap), std::size_t(k.bold), std::size_t(k.align)})
         h = h * 1000003u ^ part;
     return h;
 }
@@ -20,7 +21,9 @@ std::size_t TextCache::KeyHash::operator()(const Key& k) const {
 TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t budgetBytes)
     : renderer(renderer), fonts(fonts), budget(budgetBytes) {}
 
-TextCache::~TextCache() { Clear(); }
+TextCache::~TextCache() {
+    Clear();
+}
 
 TextCache::Result TextCache::Get(const std::string& text, float fontSize, bool bold, TextAlign align,
                                  float wrapWidth) {
@@ -38,8 +41,8 @@ TextCache::Result TextCache::Get(const std::string& text, float fontSize, bool b
     TTF_SetFontWrappedAlign(font, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                : TTF_WRAPPED_ALIGN_RIGHT);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                          Uint32(wrap));
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrap));
     if (!surface) {
         Log::Error("Text '" + text + "' cannot be rendered: " + TTF_GetError());
         return {};

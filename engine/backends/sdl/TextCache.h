@@ -13,17 +13,17 @@ namespace tt {
 
 class FontLibrary;
 
-// Textures of strings, rendered white (colour comes from modulation when drawn, so it is not part of the key),
-// wrapped within a width and aligned, kept in least-recently-used order within a memory budget.
-// Destroy the cache before its renderer.
+// Textures of strings, rendered white (colour comes from modulation when drawn, so it is not part of the
+// key), wrapped within a width and aligned, kept in least-recently-used order within a memory budget. Destroy
+// the cache before its renderer.
 class TextCache {
-public:
+  public:
     static constexpr std::size_t DefaultBudgetBytes = std::size_t(16) << 20;
 
     struct Result {
         SDL_Texture* texture = nullptr;  // null when nothing can be drawn
         int width = 0, height = 0;       // texture pixels
-        int pixelSize = 0;               // font size it was rendered at: draw it scaled by fontSize / pixelSize
+        int pixelSize = 0;  // font size it was rendered at: draw it scaled by fontSize / pixelSize
     };
 
     TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t budgetBytes = DefaultBudgetBytes);
@@ -40,7 +40,7 @@ public:
     std::size_t Count() const { return entries.size(); }
     int Made() const { return made; }
 
-private:
+  private:
     struct Key {
         std::string text;
         int size;

@@ -16,7 +16,9 @@ namespace tt {
 TextureCache::TextureCache(SDL_Renderer* renderer, std::size_t budgetBytes)
     : renderer(renderer), budget(budgetBytes) {}
 
-TextureCache::~TextureCache() { Clear(); }
+TextureCache::~TextureCache() {
+    Clear();
+}
 
 int TextureCache::BucketSide(float side) {
     if (!(side > float(MinSide))) return MinSide;  // NaN too
@@ -27,8 +29,8 @@ int TextureCache::BucketSide(float side) {
     return std::clamp(rounded, MinSide, MaxSide);
 }
 
-std::string TextureCache::SvgAtSize(const std::string& svg, float naturalWidth, float naturalHeight, int width,
-                                    int height) {
+std::string TextureCache::SvgAtSize(const std::string& svg, float naturalWidth, float naturalHeight,
+                                    int width, int height) {
     if (naturalWidth <= 0 || naturalHeight <= 0) return svg;
     pugi::xml_document doc;
     if (!doc.load_buffer(svg.data(), svg.size())) return svg;
@@ -52,7 +54,8 @@ SDL_Texture* TextureCache::Get(const Picture& picture, float width, float height
     if (failed.count(picture.id())) return nullptr;
     int side = 0;
     if (picture.kind() == Picture::Kind::Svg) {
-        float naturalWidth = std::max(picture.width(), 1e-3f), naturalHeight = std::max(picture.height(), 1e-3f);
+        float naturalWidth = std::max(picture.width(), 1e-3f),
+              naturalHeight = std::max(picture.height(), 1e-3f);
         side = BucketSide(std::max(width / naturalWidth, height / naturalHeight) *
                           std::max(naturalWidth, naturalHeight));
     }
@@ -82,19 +85,21 @@ SDL_Texture* TextureCache::Make(const Picture& picture, int side) {
     const char* error = "";
     if (picture.kind() == Picture::Kind::Pixels) {
         const Pixels& px = picture.pixels();
-        if (px.width <= 0 || px.height <= 0 || px.rgba.size() < std::size_t(px.width) * std::size_t(px.height) * 4) {
+        if (px.width <= 0 || px.height <= 0 ||
+            px.rgba.size() < std::size_t(px.width) * std::size_t(px.height) * 4) {
             Log::Error("Picture '" + picture.name() + "' has no usable pixels");
             return nullptr;
         }
         // The surface only borrows the pixels; the texture copies them.
-        surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(px.rgba.data()), px.width, px.height,
-                                                     32, px.width * 4, SDL_PIXELFORMAT_RGBA32);
+        surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(px.rgba.data()), px.width,
+                                                     px.height, 32, px.width * 4, SDL_PIXELFORMAT_RGBA32);
         if (!surface) error = SDL_GetError();
     } else {
         // Without a size its proportions are unknown, and SDL_image leaks a little on every such failure.
         float naturalWidth = picture.width(), naturalHeight = picture.height();
         if (!(naturalWidth > 0) || !(naturalHeight > 0)) {
-            Log::Error("Picture '" + picture.name() + "' has no size: give its root width and height or a viewBox");
+            Log::Error("Picture '" + picture.name() +
+                       "' has no size: give its root width and height or a viewBox");
             return nullptr;
         }
         float k = float(side) / std::max(naturalWidth, naturalHeight);

@@ -15,11 +15,11 @@ namespace tt {
 
 // Textures for pictures, made on first use and kept in least-recently-used order within a memory budget.
 // An SVG picture is rasterised at the size it is drawn, its longest side rounded up to a quarter-octave step
-// (BucketSide): a sprite is never magnified, at most 19% more pixels per side are made than shown, and a scale
-// tween from small to full size re-rasterises a few dozen times rather than every frame. A picture of decoded
-// pixels has one texture at its own size. Destroy the cache before its renderer.
+// (BucketSide): a sprite is never magnified, at most 19% more pixels per side are made than shown, and a
+// scale tween from small to full size re-rasterises a few dozen times rather than every frame. A picture of
+// decoded pixels has one texture at its own size. Destroy the cache before its renderer.
 class TextureCache {
-public:
+  public:
     static constexpr std::size_t DefaultBudgetBytes = std::size_t(64) << 20;
     static constexpr int MinSide = 8;
     static constexpr int MaxSide = 4096;
@@ -30,8 +30,8 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     // Texture of the whole picture for drawing it at about width x height pixels (its aspect ratio is kept;
-    // the larger scale of the two wins). Null when the picture cannot be made into a texture; that is logged once
-    // per picture. The texture stays valid until the next call.
+    // the larger scale of the two wins). Null when the picture cannot be made into a texture; that is logged
+    // once per picture. The texture stays valid until the next call.
     SDL_Texture* Get(const Picture& picture, float width, float height);
 
     // Longest side in pixels an SVG is rasterised at when its longest side is drawn at `side` pixels.
@@ -48,14 +48,16 @@ public:
     // Textures made so far (rasterisations and uploads).
     int Made() const { return made; }
 
-private:
+  private:
     struct Key {
         std::uint64_t picture;
         int side;  // bucketed longest side; 0 for pixel pictures
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
-        std::size_t operator()(const Key& k) const { return std::hash<std::uint64_t>()(k.picture * 8191 + k.side); }
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::uint64_t>()(k.picture * 8191 + k.side);
+        }
     };
     struct Entry {
         Key key;

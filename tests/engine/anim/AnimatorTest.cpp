@@ -12,7 +12,7 @@ namespace {
 
 // Records the animation events it receives, by name.
 class EventProbe : public Behaviour<EventProbe> {
-public:
+  public:
     std::vector<std::string> got;
     void OpenDone() { got.push_back("OpenDone"); }
     void Tick() { got.push_back("Tick"); }
@@ -27,7 +27,7 @@ public:
 
 // A fade group stand-in, so these tests don't depend on the interface module.
 class FadeGroup : public Behaviour<FadeGroup>, public AlphaGroupTarget {
-public:
+  public:
     float alpha = 1;
     float GetGroupAlpha() const override { return alpha; }
     void SetGroupAlpha(float a) override { alpha = a; }
@@ -41,7 +41,8 @@ ControllerPtr OneState(const std::string& state, ClipPtr clip, float speed = 1) 
 
 // A scene with the object "Panel" carrying an animator; `extra` adds children and components first.
 struct AnimScene {
-    explicit AnimScene(ControllerPtr controller, const std::function<void(Runtime&, GameObject&)>& extra = {}) {
+    explicit AnimScene(ControllerPtr controller,
+                       const std::function<void(Runtime&, GameObject&)>& extra = {}) {
         AnimationSystem::Ensure(h.runtime);
         h.Scene("S", [&](Runtime& rt) {
             panel = &rt.CreateObject("Panel");
@@ -132,7 +133,8 @@ TEST(Animator, NormalizedTimeGrowsPastOneAndTheLastPoseHolds) {
 ControllerPtr PopupController() {
     auto c = std::make_shared<AnimatorController>("PopUp");
     c->AddState("Closed", ClipBuilder("Closed", 0).Scale("", {{0, 0}}));
-    c->AddState("Open", ClipBuilder("PopUpOpen", 0.3f).Scale("", {{0, 0}, {0.3f, 1}}).Event(0.3f, "OpenDone"));
+    c->AddState("Open",
+                ClipBuilder("PopUpOpen", 0.3f).Scale("", {{0, 0}, {0.3f, 1}}).Event(0.3f, "OpenDone"));
     c->AddState("Close", ClipBuilder("PopUpClose", 0.2f).Scale("", {{0, 1}, {0.2f, 0}}));
     c->AddBool("IsOpen");
     c->AddTransition("Closed", "Open").When("IsOpen");
@@ -245,7 +247,8 @@ TEST(Animator, UnknownStatesLayersAndParametersWarnAndChangeNothing) {
 }
 
 TEST(Animator, EventsFireOncePerPassToEveryComponentThatHasThem) {
-    AnimScene once(OneState("Blink", ClipBuilder("Blink", 0.5f).Event(0.25f, "Tick").Event(0.5f, "Count", 7)));
+    AnimScene once(
+        OneState("Blink", ClipBuilder("Blink", 0.5f).Event(0.25f, "Tick").Event(0.5f, "Count", 7)));
     EventProbe& second = once.panel->AddComponent<EventProbe>();
     once.h.Seconds(3);
     EXPECT_EQ(once.probe->got, (std::vector<std::string>{"Tick", "Count7"}));
@@ -260,7 +263,7 @@ TEST(Animator, EventsFireOncePerPassToEveryComponentThatHasThem) {
 
 // Event handlers that act on the animator that called them, as the panels' own events do.
 class PanelEvents : public Behaviour<PanelEvents> {
-public:
+  public:
     void ResetObject() { gameObject().SetActive(false); }
     void GoIdle() { GetComponent<Animator>()->Play("Idle"); }
     static void DeclareCalls(CallTable& t) {
@@ -273,7 +276,8 @@ TEST(Animator, AHandlerThatLeavesTheStateEndsItsRemainingEvents) {
     for (const char* leave : {"ResetObject", "GoIdle"}) {
         SCOPED_TRACE(leave);
         auto c = std::make_shared<AnimatorController>("C");
-        c->AddState("Hide", ClipBuilder("Hide", 0.5f).Event(0.2f, leave).Event(0.2f, "Tick").Event(0.4f, "Tick"));
+        c->AddState("Hide",
+                    ClipBuilder("Hide", 0.5f).Event(0.2f, leave).Event(0.2f, "Tick").Event(0.4f, "Tick"));
         c->AddState("Idle");
         AnimScene s(c, [](Runtime&, GameObject& panel) { panel.AddComponent<PanelEvents>(); });
         s.h.Seconds(1);
@@ -389,7 +393,8 @@ TEST(Animator, DestroyedTargetIsSkipped) {
 }
 
 TEST(Animator, MissingPathWarnsOnceAndTheRestPlays) {
-    AnimScene s(OneState("Move", ClipBuilder("Move", 1).PositionX("", {{0, 0}, {1, 1}}).PositionX("Nope", {{0, 3}})));
+    AnimScene s(
+        OneState("Move", ClipBuilder("Move", 1).PositionX("", {{0, 0}, {1, 1}}).PositionX("Nope", {{0, 3}})));
     s.h.Seconds(0.5);
     s.anim->Play("Move");
     s.h.Seconds(0.5);

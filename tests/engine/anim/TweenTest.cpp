@@ -8,7 +8,7 @@ namespace tt {
 namespace {
 
 class DoneProbe : public Behaviour<DoneProbe> {
-public:
+  public:
     int arrived = 0;
     void Arrived() { ++arrived; }
     static void DeclareCalls(CallTable& t) { t.Add("Arrived", &DoneProbe::Arrived); }
@@ -143,8 +143,9 @@ TEST(Tween, LoopStartsOverAndPingPongGoesBackForever) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loop);
         TweenScene s;
-        Tween::MoveTo(*s.tooth, {{"x", 2}, {"time", 1}, {"easetype", "linear"}, {"looptype", c.loop},
-                                 {"oncomplete", "Arrived"}});
+        Tween::MoveTo(
+            *s.tooth,
+            {{"x", 2}, {"time", 1}, {"easetype", "linear"}, {"looptype", c.loop}, {"oncomplete", "Arrived"}});
         s.At(1.25);
         EXPECT_NEAR(s.t().position().x, c.at1_25, 1e-3);
         s.At(2.25);

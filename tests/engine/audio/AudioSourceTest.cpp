@@ -101,7 +101,8 @@ TEST_F(AudioSourceTest, VolumeAndMuteReachTheMixerAtOnceAndNeverStopTheSound) {
     ASSERT_NE(c, Mixer::NoChannel);
     s.Play();
 
-    const std::vector<std::pair<float, float>> volumes = {{0.3f, 0.3f}, {1.7f, 1.0f}, {-0.5f, 0.0f}, {0.0f, 0.0f}};
+    const std::vector<std::pair<float, float>> volumes = {
+        {0.3f, 0.3f}, {1.7f, 1.0f}, {-0.5f, 0.0f}, {0.0f, 0.0f}};
     for (auto [given, kept] : volumes) {
         s.SetVolume(given);
         EXPECT_FLOAT_EQ(s.volume(), kept);
@@ -162,8 +163,10 @@ TEST_F(AudioSourceTest, DestroyingThePlayerClosesItsChannelAndStopsTheSound) {
         AudioSource& s = *speaker.GetComponent<AudioSource>();
         const Mixer::Channel c = s.channel();
         ASSERT_TRUE(system.ownMixer().IsPlaying(c));
-        if (destroyObject) local.runtime.Destroy(speaker);
-        else local.runtime.Destroy(s);
+        if (destroyObject)
+            local.runtime.Destroy(speaker);
+        else
+            local.runtime.Destroy(s);
         local.Frames(1);
         EXPECT_FALSE(system.ownMixer().IsPlaying(c)) << (destroyObject ? "object" : "component");
         EXPECT_FALSE(system.ownMixer().IsOpen(c));

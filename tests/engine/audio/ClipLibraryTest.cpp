@@ -77,12 +77,10 @@ TEST_F(ClipLibraryTest, AMissingRecipeGivesAShortSilentClipAndOneWarning) {
         std::string name;
     };
     const std::vector<Case> cases = {
-        {&library, "CameraSound"},     // no such file
-        {&library, "buttonclick"},     // names match with case
-        {&library, "Decoy"},           // a text of another folder is no recipe
-        {&library, "../levels/Decoy"},
-        {&library, ""},
-        {&noAssets, "ButtonClick"},    // no assets folder at all
+        {&library, "CameraSound"},  // no such file
+        {&library, "buttonclick"},  // names match with case
+        {&library, "Decoy"},        // a text of another folder is no recipe
+        {&library, "../levels/Decoy"}, {&library, ""}, {&noAssets, "ButtonClick"},  // no assets folder at all
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -17,7 +17,7 @@ struct Journal {
 };
 
 class Recorder : public Behaviour<Recorder> {
-public:
+  public:
     Journal* journal = nullptr;
     int value = 0;
     void Awake() override { journal->Add(gameObject().name() + ".Awake" + std::to_string(value)); }
@@ -83,7 +83,7 @@ TEST(Lifecycle, DisabledComponentGetsNoUpdateButKeepsStarted) {
 }
 
 class Flags : public Behaviour<Flags> {
-public:
+  public:
     bool awoke = false, started = false;
     int updatesBeforeStart = 0;
     void Awake() override { awoke = true; }
@@ -160,7 +160,7 @@ TEST(Lifecycle, DestroyComponentKeepsTheObject) {
 }
 
 class Thrower : public Behaviour<Thrower> {
-public:
+  public:
     int updates = 0;
     void Update() override {
         ++updates;
@@ -168,7 +168,7 @@ public:
     }
 };
 class Counter : public Behaviour<Counter> {
-public:
+  public:
     int updates = 0;
     void Update() override { ++updates; }
 };

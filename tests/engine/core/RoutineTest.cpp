@@ -7,12 +7,14 @@ namespace {
 
 // Records the frame on which each step of its routines ran.
 class Stepper : public Behaviour<Stepper> {
-public:
+  public:
     std::vector<std::string> steps;
     bool flag = false;
     int lateFrame = -1;
 
-    void Mark(const std::string& what) { steps.push_back(what + "@" + std::to_string(runtime().time().frameCount)); }
+    void Mark(const std::string& what) {
+        steps.push_back(what + "@" + std::to_string(runtime().time().frameCount));
+    }
     void LateUpdate() override { lateFrame = int(runtime().time().frameCount); }
 
     Routine Seconds(float s) {

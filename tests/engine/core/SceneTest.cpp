@@ -4,14 +4,13 @@
 #include <filesystem>
 
 #include "engine/platform/PreferenceStore.h"
-
 #include "support/Harness.h"
 
 namespace tt {
 namespace {
 
 class Keeper : public Behaviour<Keeper> {
-public:
+  public:
     int pauses = 0, resumes = 0, quits = 0;
     std::vector<std::string> loaded;
     void Awake() override {
@@ -22,7 +21,7 @@ public:
 };
 
 class Loader : public Behaviour<Loader> {
-public:
+  public:
     std::shared_ptr<AsyncOperation> op;
     bool after = false;
     Routine LoadLater(std::string name) {
@@ -42,7 +41,8 @@ struct SceneFixture : ::testing::Test {
             rt.DontDestroyOnLoad(g);
         });
         h.runtime.RegisterScene("Menu", [](Runtime& rt) { rt.CreateObject("MenuRoot"); });
-        h.runtime.RegisterScene("Level", [](Runtime& rt) { rt.CreateObject("LevelRoot").AddComponent<Loader>(); });
+        h.runtime.RegisterScene("Level",
+                                [](Runtime& rt) { rt.CreateObject("LevelRoot").AddComponent<Loader>(); });
         h.runtime.LoadSceneNow("Boot");
     }
 };
@@ -107,7 +107,7 @@ TEST_F(SceneFixture, PauseResumeAndQuitReachComponents) {
 // ------------------------------------------------------------------ copies
 
 class Linker : public Behaviour<Linker> {
-public:
+  public:
     Ref<GameObject> inside;
     Ref<GameObject> outside;
     Ref<Linker> peer;
@@ -136,7 +136,8 @@ TEST(Instantiate, CopiesComponentsAndRemapsReferencesInsideTheSubtree) {
     });
     // Templates never run.
     EXPECT_FALSE(templ->GetComponent<Linker>()->awokeWithNumber);
-    GameObject& copy = h.runtime.Instantiate(*templ, glm::vec3(3, 4, 0), glm::quat(1, 0, 0, 0), &world->transform());
+    GameObject& copy =
+        h.runtime.Instantiate(*templ, glm::vec3(3, 4, 0), glm::quat(1, 0, 0, 0), &world->transform());
     auto* l = copy.GetComponent<Linker>();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(copy.name(), "Tool(Clone)");
@@ -160,7 +161,7 @@ TEST(Instantiate, CopiesComponentsAndRemapsReferencesInsideTheSubtree) {
 // ------------------------------------------------------------------ calls by name
 
 class Target : public Behaviour<Target> {
-public:
+  public:
     std::vector<std::string> calls;
     void Ping() { calls.push_back("Ping"); }
     void SetCount(int n) { calls.push_back("SetCount " + std::to_string(n)); }
@@ -256,7 +257,7 @@ TEST(CallsByName, InvokeRepeatCancelAndSendMessage) {
 // ------------------------------------------------------------------ time and randomness
 
 class StepCounter : public Behaviour<StepCounter> {
-public:
+  public:
     int steps = 0;
     float seenDelta = 0;
     void FixedUpdate() override {
@@ -309,7 +310,6 @@ TEST(RandomSource, BoundsAndDeterminism) {
 
 }  // namespace
 }  // namespace tt
-
 
 namespace tt {
 namespace {

@@ -144,7 +144,7 @@ TEST(ParticleSystem, LivesInWorldSpaceUnderGravityAndFadesOverLife) {
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_NEAR(quads[0].color.a, 0.5f, 0.02f);
     EXPECT_NEAR(quads[0].corners[1].x - quads[0].corners[0].x, 0.25f * 128, 1.5f);  // half its size left
-    EXPECT_NE(quads[0].picture, nullptr);  // the builtin soft dot
+    EXPECT_NE(quads[0].picture, nullptr);                                           // the builtin soft dot
 }
 
 TEST(ParticleSystem, SameSeedSameEffectAndDeactivationClearsIt) {
@@ -163,7 +163,8 @@ TEST(ParticleSystem, SameSeedSameEffectAndDeactivationClearsIt) {
     for (int i = 0; i < a.fx->particleCount(); ++i) {
         EXPECT_EQ(a.fx->particles()[i].position, b.fx->particles()[i].position) << "particle " << i;
         EXPECT_EQ(a.fx->particles()[i].velocity, b.fx->particles()[i].velocity) << "particle " << i;
-        if (i < other.fx->particleCount() && other.fx->particles()[i].position != a.fx->particles()[i].position)
+        if (i < other.fx->particleCount() &&
+            other.fx->particles()[i].position != a.fx->particles()[i].position)
             differs = true;
     }
     EXPECT_TRUE(differs);

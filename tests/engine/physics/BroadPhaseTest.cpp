@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/physics/BroadPhase.h"
 #include "engine/physics/PairSet.h"
@@ -24,7 +23,9 @@ std::vector<IdPair> BruteForcePairs(const std::map<std::uint32_t, Aabb2D>& live)
     return out;
 }
 
-std::vector<IdPair> ToVector(std::span<const IdPair> pairs) { return {pairs.begin(), pairs.end()}; }
+std::vector<IdPair> ToVector(std::span<const IdPair> pairs) {
+    return {pairs.begin(), pairs.end()};
+}
 
 // Random scenes changed step by step the ways a game changes them: small moves, jumps, colliders
 // switched off and on, a batch added at once. Coordinates sit on a coarse grid so bounds often

@@ -17,13 +17,13 @@ namespace {
 
 // Writes "Self+Other" for a begin, "Self~Other" for a continue and "Self-Other" for an end.
 class Recorder : public Behaviour<Recorder>, public TriggerHandler2D {
-public:
+  public:
     std::string* out = nullptr;
     void OnTriggerEnter2D(Collider2D& other) override { Note('+', other); }
     void OnTriggerStay2D(Collider2D& other) override { Note('~', other); }
     void OnTriggerExit2D(Collider2D& other) override { Note('-', other); }
 
-private:
+  private:
     void Note(char kind, Collider2D& other) {
         if (!out->empty()) *out += ' ';
         *out += gameObject().name() + kind + other.gameObject().name();
@@ -43,7 +43,7 @@ std::string RunOneStep(test::Harness& h, std::string& log) {
 // The builders and the clock every contact test shares: objects are made with a Recorder, and one
 // call runs the frames of exactly one physics step.
 class Contacts : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { h.runtime.AddSystem<PhysicsSystem>(h.runtime); }
 
     void Build(const std::function<void(Runtime&)>& build) { h.Scene("S", build); }
@@ -86,7 +86,7 @@ TEST_F(Contacts, ToolSlidingOverSpotsReportsBeginContinueEndPerStep) {
         Spot(rt, "A", {0, 0});  // box [-0.5, 0.5]
         GameObject& b = Object(rt, "B", {1.5f, 0});
         b.AddComponent<CircleCollider2D>(0.5f).isTrigger = true;  // reaches x = 1
-        Spot(rt, "C", {4, 0});                                     // box [3.5, 4.5]
+        Spot(rt, "C", {4, 0});                                    // box [3.5, 4.5]
     });
     struct FrameCase {
         float x;  // the tool's box spans x +- 0.25
@@ -155,7 +155,8 @@ TEST_F(Contacts, PairNeedsATriggerAndABodyOnADifferentBody) {
         local.Scene("S", [&](Runtime& rt) {
             GameObject& holder = rt.CreateObject("Holder");
             holder.AddComponent<Recorder>().out = &reports;
-            GameObject& tool = rt.CreateObject("Tool", c.toolBody == Body::Parent ? &holder.transform() : nullptr);
+            GameObject& tool =
+                rt.CreateObject("Tool", c.toolBody == Body::Parent ? &holder.transform() : nullptr);
             tool.AddComponent<Recorder>().out = &reports;
             tool.AddComponent<BoxCollider2D>().isTrigger = c.toolTrigger;
             GameObject& bodyOwner = c.toolBody == Body::Parent ? holder : tool;
@@ -187,13 +188,16 @@ TEST_F(Contacts, ContactEndsToTheSideThatIsStillThere) {
         std::string nextStep;  // reported by the following step (destroys run at the end of a frame)
     };
     const std::vector<Case> cases = {
-        {"spot's collider switched off", [](GameObject&, GameObject& s) { s.GetComponent<Collider2D>()->SetEnabled(false); },
-         "Tool-Spot", ""},
-        {"tool's collider switched off", [](GameObject& t, GameObject&) { t.GetComponent<Collider2D>()->SetEnabled(false); },
-         "Spot-Tool", ""},
+        {"spot's collider switched off",
+         [](GameObject&, GameObject& s) { s.GetComponent<Collider2D>()->SetEnabled(false); }, "Tool-Spot",
+         ""},
+        {"tool's collider switched off",
+         [](GameObject& t, GameObject&) { t.GetComponent<Collider2D>()->SetEnabled(false); }, "Spot-Tool",
+         ""},
         {"spot deactivated", [](GameObject&, GameObject& s) { s.SetActive(false); }, "Tool-Spot", ""},
         {"spot's parent deactivated",
-         [](GameObject&, GameObject& s) { s.transform().parent()->gameObject().SetActive(false); }, "Tool-Spot", ""},
+         [](GameObject&, GameObject& s) { s.transform().parent()->gameObject().SetActive(false); },
+         "Tool-Spot", ""},
         // A destroy takes effect at the end of the frame: the frame's step still sees the spot.
         {"spot destroyed", [](GameObject&, GameObject& s) { s.runtime().Destroy(s); }, "",
          "Tool~Spot Spot~Tool Tool-Spot"},
@@ -201,12 +205,16 @@ TEST_F(Contacts, ContactEndsToTheSideThatIsStillThere) {
          [](GameObject&, GameObject& s) { s.runtime().Destroy(*s.GetComponent<Collider2D>()); }, "",
          "Tool~Spot Spot~Tool Tool-Spot"},
         // Taking a pair out of the rules is noticed by the step, and both sides hear it.
-        {"tool's body switched off", [](GameObject& t, GameObject&) { t.GetComponent<Rigidbody2D>()->SetEnabled(false); },
-         "", "Tool-Spot Spot-Tool"},
+        {"tool's body switched off",
+         [](GameObject& t, GameObject&) { t.GetComponent<Rigidbody2D>()->SetEnabled(false); }, "",
+         "Tool-Spot Spot-Tool"},
         {"tool's body stops being simulated",
-         [](GameObject& t, GameObject&) { t.GetComponent<Rigidbody2D>()->simulated = false; }, "", "Tool-Spot Spot-Tool"},
+         [](GameObject& t, GameObject&) { t.GetComponent<Rigidbody2D>()->simulated = false; }, "",
+         "Tool-Spot Spot-Tool"},
         {"both stop being triggers",
-         [](GameObject& t, GameObject& s) { t.GetComponent<Collider2D>()->isTrigger = s.GetComponent<Collider2D>()->isTrigger = false; },
+         [](GameObject& t, GameObject& s) {
+             t.GetComponent<Collider2D>()->isTrigger = s.GetComponent<Collider2D>()->isTrigger = false;
+         },
          "", "Tool-Spot Spot-Tool"},
     };
     for (const Case& c : cases) {
@@ -256,7 +264,7 @@ TEST_F(Contacts, SwitchedBackOnTheContactBeginsAgain) {
 // hears the end right after its begin; the tooth's own begin and both continues of that pair are over
 // before they were told. A second tooth touched in the same step is not disturbed.
 class SwitchesOtherOff : public Behaviour<SwitchesOtherOff>, public TriggerHandler2D {
-public:
+  public:
     void OnTriggerEnter2D(Collider2D& other) override {
         if (other.gameObject().name() == "Rotten") other.SetEnabled(false);
     }
@@ -273,7 +281,7 @@ TEST_F(Contacts, HandlerSwitchingTheOtherColliderOffEndsThatContactAtOnce) {
 }
 
 class Throws : public Behaviour<Throws>, public TriggerHandler2D {
-public:
+  public:
     void OnTriggerEnter2D(Collider2D&) override { throw std::runtime_error("broken tool"); }
 };
 
@@ -377,7 +385,8 @@ TEST(ContactSetup, EarlierCollidersAndCopiesOfTemplatesTakePart) {
     first.transform().SetLocalPosition({0.5f, 0, 0});
     GameObject& second = h.runtime.Instantiate(first);
     second.transform().SetLocalPosition({-0.5f, 0, 0});
-    EXPECT_EQ(RunOneStep(h, log), "Tool+Spot(Clone) Tool+Spot(Clone)(Clone) Tool~Spot(Clone) Tool~Spot(Clone)(Clone)");
+    EXPECT_EQ(RunOneStep(h, log),
+              "Tool+Spot(Clone) Tool+Spot(Clone)(Clone) Tool~Spot(Clone) Tool~Spot(Clone)(Clone)");
 
     first.SetActive(false);
     EXPECT_EQ(log, "Tool-Spot(Clone)");

@@ -41,7 +41,8 @@ TEST(PointQuery, TopmostFirstAndOnlyLiveCollidersUnderThePoint) {
         sorted = &place("Sorted", {0, 0, 5});
         sorted->AddComponent<BoxCollider2D>(glm::vec2(2));
         sorted->AddComponent<SpriteRenderer>().sortingOrder = 3;
-        place("Later", {0, 0, 0}).AddComponent<BoxCollider2D>(glm::vec2(2));  // Back's depth, enabled after it
+        place("Later", {0, 0, 0})
+            .AddComponent<BoxCollider2D>(glm::vec2(2));  // Back's depth, enabled after it
         GameObject& hidden = place("Hidden", {0, 0, -5});
         hidden.AddComponent<BoxCollider2D>(glm::vec2(2));
         hidden.SetActive(false);
@@ -70,7 +71,7 @@ TEST(PointQuery, TopmostFirstAndOnlyLiveCollidersUnderThePoint) {
 }
 
 class MouseLog : public Behaviour<MouseLog>, public ColliderMouseHandler {
-public:
+  public:
     std::vector<std::string>* out = nullptr;
     void OnMouseDown() override { out->push_back(gameObject().name() + ".Down"); }
     void OnMouseUpAsButton() override { out->push_back(gameObject().name() + ".UpAsButton"); }

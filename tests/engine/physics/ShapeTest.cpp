@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/physics/Shape2D.h"
 
@@ -24,8 +23,12 @@ glm::mat4 Xf(glm::vec2 pos, float degrees = 0.0f, glm::vec3 scale = glm::vec3(1.
     return glm::scale(m, scale);
 }
 
-Shape2D UnitBox(const glm::mat4& m) { return Shape2D::Box(m, glm::vec2(1.0f)); }
-Shape2D Dot(glm::vec2 at, float r) { return Shape2D::Circle(Xf(at), r); }
+Shape2D UnitBox(const glm::mat4& m) {
+    return Shape2D::Box(m, glm::vec2(1.0f));
+}
+Shape2D Dot(glm::vec2 at, float r) {
+    return Shape2D::Circle(Xf(at), r);
+}
 
 // A unit box turned 45 degrees: a diamond with its corners at +-0.7071 on the axes.
 const Shape2D kDiamond = UnitBox(Xf({0, 0}, 45.0f));
@@ -64,8 +67,10 @@ TEST(Shape2D, OverlapCases) {
          Shape2D::Box(Xf({0, 0}, 0, glm::vec3(1), true), {1, 1}, {1, 0}), Dot({-1, 0}, 0.1f), true},
         {"half turn about the vertical axis, unmirrored side",
          Shape2D::Box(Xf({0, 0}, 0, glm::vec3(1), true), {1, 1}, {1, 0}), Dot({1, 0}, 0.1f), false},
-        {"mirrored parent turns a child's bar the other way", kMirroredBar, Dot({-0.75f, 0.433f}, 0.1f), true},
-        {"mirrored parent, where the unmirrored bar would be", kMirroredBar, Dot({0.75f, 0.433f}, 0.1f), false},
+        {"mirrored parent turns a child's bar the other way", kMirroredBar, Dot({-0.75f, 0.433f}, 0.1f),
+         true},
+        {"mirrored parent, where the unmirrored bar would be", kMirroredBar, Dot({0.75f, 0.433f}, 0.1f),
+         false},
         {"stretched box reaches along x", UnitBox(Xf({0, 0}, 0, {4, 0.5f, 1})), Dot({1.8f, 0}, 0.1f), true},
         {"stretched box is thin along y", UnitBox(Xf({0, 0}, 0, {4, 0.5f, 1})), Dot({0, 0.5f}, 0.1f), false},
         {"rhombus edge just out of reach", kRhombus, Dot({0.8f, 0.4f}, 0.05f), false},
@@ -87,7 +92,8 @@ TEST(Shape2D, OverlapCases) {
          Dot({0, 1}, 0.05f), true},
         {"circle offset mirrors with the object", Shape2D::Circle(Xf({0, 0}, 0, {-1, 1, 1}), 0.2f, {1, 0}),
          Dot({1, 0}, 0.05f), false},
-        {"box with zero x scale", UnitBox(Xf({0, 0}, 0, {0, 1, 1})), UnitBox(Xf({0, 0}, 0, {5, 5, 1})), false},
+        {"box with zero x scale", UnitBox(Xf({0, 0}, 0, {0, 1, 1})), UnitBox(Xf({0, 0}, 0, {5, 5, 1})),
+         false},
         {"box with zero scale", UnitBox(Xf({0, 0}, 0, glm::vec3(0))), Dot({0, 0}, 1), false},
         {"box of zero size", Shape2D::Box(Xf({0, 0}), {0, 1}), Dot({0, 0}, 1), false},
         {"box seen edge-on after a quarter turn about y",
@@ -117,15 +123,21 @@ TEST(Shape2D, ContainsCases) {
         {"rhombus near its long corner", kRhombus, {1.3f, 0}, true},
         {"inside the rhombus bounds, outside the rhombus", kRhombus, {0.8f, 0.4f}, false},
         {"on a box's outline", UnitBox(Xf({0, 0})), {0.5f, 0.2f}, true},
-        {"mirrored offset box, mirrored side", Shape2D::Box(Xf({0, 0}, 0, {-1, 1, 1}), {1, 1}, {1, 0}),
-         {-1.2f, 0.3f}, true},
-        {"mirrored offset box, unmirrored side", Shape2D::Box(Xf({0, 0}, 0, {-1, 1, 1}), {1, 1}, {1, 0}),
-         {1.2f, 0.3f}, false},
+        {"mirrored offset box, mirrored side",
+         Shape2D::Box(Xf({0, 0}, 0, {-1, 1, 1}), {1, 1}, {1, 0}),
+         {-1.2f, 0.3f},
+         true},
+        {"mirrored offset box, unmirrored side",
+         Shape2D::Box(Xf({0, 0}, 0, {-1, 1, 1}), {1, 1}, {1, 0}),
+         {1.2f, 0.3f},
+         false},
         {"circle centre", Dot({2, 3}, 0.5f), {2, 3}, true},
         {"on a circle's outline", Dot({0, 0}, 0.5f), {0, 0.5f}, true},
         {"inside a circle's bounds corner", Dot({0, 0}, 0.5f), {0.4f, 0.4f}, false},
         {"zero-scale box at its own position", UnitBox(Xf({1, 1}, 0, glm::vec3(0))), {1, 1}, false},
-        {"zero-scale circle at its own position", Shape2D::Circle(Xf({1, 1}, 0, glm::vec3(0)), 1), {1, 1},
+        {"zero-scale circle at its own position",
+         Shape2D::Circle(Xf({1, 1}, 0, glm::vec3(0)), 1),
+         {1, 1},
          false},
     };
     for (const PointCase& c : cases) {
@@ -144,12 +156,16 @@ TEST(Shape2D, BoundsFollowTheTransformedShape) {
     std::vector<Case> cases = {
         {"diamond", kDiamond, {{-h, -h}, {h, h}}},
         {"rhombus", kRhombus, {{-2 * h, -h}, {2 * h, h}}},
-        {"mirrored offset box", Shape2D::Box(Xf({0, 1}, 0, {-1, 2, 1}), {1, 1}, {1, 0}), {{-1.5f, 0}, {-0.5f, 2}}},
-        {"scaled, offset circle", Shape2D::Circle(Xf({1, 0}, 0, {2, 0.5f, 1}), 0.5f, {0, 2}),
+        {"mirrored offset box",
+         Shape2D::Box(Xf({0, 1}, 0, {-1, 2, 1}), {1, 1}, {1, 0}),
+         {{-1.5f, 0}, {-0.5f, 2}}},
+        {"scaled, offset circle",
+         Shape2D::Circle(Xf({1, 0}, 0, {2, 0.5f, 1}), 0.5f, {0, 2}),
          {{0, 0}, {2, 2}}},
         {"zero-scale box is a point at its position", UnitBox(Xf({3, 4}, 0, glm::vec3(0))), {{3, 4}, {3, 4}}},
         {"NaN box is a finite point",
-         UnitBox(glm::mat4(std::numeric_limits<float>::quiet_NaN())), {{0, 0}, {0, 0}}},
+         UnitBox(glm::mat4(std::numeric_limits<float>::quiet_NaN())),
+         {{0, 0}, {0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,7 +34,8 @@ TEST(Camera, ScreenAndWorldPointsRoundTripWithTheCameraMoved) {
     ExpectNear(cam->WorldToViewportPoint({3, 3, 0}), {0.5f, 1, 10});
 
     const glm::vec3 screenPoints[] = {{100, 200, 7}, {0, 1280, 0.5f}, {719, 3, 250}, {-50, 2000, 10}};
-    for (const glm::vec3& p : screenPoints) ExpectNear(cam->WorldToScreenPoint(cam->ScreenToWorldPoint(p)), p);
+    for (const glm::vec3& p : screenPoints)
+        ExpectNear(cam->WorldToScreenPoint(cam->ScreenToWorldPoint(p)), p);
 }
 
 TEST(Camera, TurnedCameraLooksAlongItsOwnAxis) {

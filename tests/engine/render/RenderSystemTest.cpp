@@ -12,7 +12,7 @@ namespace {
 // A scene with a main camera at (0, 0, -10) and a render system; sprites are builtin white squares
 // one unit across.
 class RenderScene : public ::testing::Test {
-protected:
+  protected:
     test::Harness h;
     RenderSystem& rs = h.runtime.AddSystem<RenderSystem>();
 
@@ -50,7 +50,7 @@ using Names = std::vector<std::string>;
 
 // Submits an interface-like batch: a panel quad and its label, at a canvas's distance and order.
 class FakeCanvas : public Behaviour<FakeCanvas>, public RenderContributor {
-public:
+  public:
     int order = 0;
     float planeDistance = 100;
     void OnEnable() override { runtime().GetSystem<RenderSystem>()->Add(*this); }
@@ -82,7 +82,8 @@ TEST_F(RenderScene, SortsByLayerThenOrderThenFartherFirstThenSubmission) {
         rt.CreateObject("Canvas").AddComponent<FakeCanvas>();  // farther than every sprite
     });
     h.Frames(1);
-    EXPECT_EQ(Drawn(), (Names{"Below", "Canvas", "FarBack", "NearFirst", "NearSecond", "Front", "OtherLayer"}));
+    EXPECT_EQ(Drawn(),
+              (Names{"Below", "Canvas", "FarBack", "NearFirst", "NearSecond", "Front", "OtherLayer"}));
 
     // The canvas's text stays right after its panel, and the list's text table matches.
     const DrawList& list = rs.lastDrawList();
@@ -95,7 +96,8 @@ TEST_F(RenderScene, SortsByLayerThenOrderThenFartherFirstThenSubmission) {
     h.runtime.Find("NearFirst")->GetComponent<SpriteRenderer>()->sortingOrder = 2;
     h.runtime.Find("Canvas")->GetComponent<FakeCanvas>()->order = 5;
     h.Frames(1);
-    EXPECT_EQ(Drawn(), (Names{"Below", "FarBack", "NearSecond", "Front", "NearFirst", "Canvas", "OtherLayer"}));
+    EXPECT_EQ(Drawn(),
+              (Names{"Below", "FarBack", "NearSecond", "Front", "NearFirst", "Canvas", "OtherLayer"}));
 }
 
 // With more sort keys than the grouped ordering handles, the plain sort gives the same rules.
@@ -107,7 +109,7 @@ TEST_F(RenderScene, ManyDepthsStillDrawFartherFirstAndTiesInSubmissionOrder) {
     Names drawn = Drawn();
     ASSERT_EQ(drawn.size(), 40u);
     for (size_t k = 0; k < drawn.size(); ++k) {
-        int depth = 19 - int(k / 2);       // farther first
+        int depth = 19 - int(k / 2);             // farther first
         int first = depth, second = depth + 20;  // the earlier submission of a tie first
         EXPECT_EQ(drawn[k], "Z" + std::to_string(k % 2 == 0 ? first : second)) << k;
     }
@@ -134,13 +136,29 @@ TEST_F(RenderScene, HiddenRenderersDrawNothingAndComeBack) {
          [](SpriteRenderer& s) { s.SetEnabled(true); }},
         {"no sprite", [](SpriteRenderer& s) { s.sprite = nullptr; },
          [](SpriteRenderer& s) { s.sprite = BuiltinPictures::WhiteSquareSprite(); }},
-        {"off screen", [](SpriteRenderer& s) { s.transform().SetLocalPosition({3.5f, 0, 0}); },
-         [](SpriteRenderer& s) { s.transform().SetLocalPosition({3.2f, 0, 0}); }},  // half of it shows
-        {"transparent", [](SpriteRenderer& s) { s.color.a = 0; }, [](SpriteRenderer& s) { s.color.a = 0.01f; }},
-        {"scaled to nothing", [](SpriteRenderer& s) { s.transform().SetLocalScale({0, 1, 1}); },
-         [](SpriteRenderer& s) { s.transform().SetLocalScale({1, 1, 1}); }},
-        {"behind the camera", [](SpriteRenderer& s) { s.transform().SetLocalPosition({0, 0, -20}); },
-         [](SpriteRenderer& s) { s.transform().SetLocalPosition({0, 0, 0}); }},
+        {"off screen",
+         [](SpriteRenderer& s) {
+             s.transform().SetLocalPosition({3.5f, 0, 0});
+         },
+         [](SpriteRenderer& s) {
+             s.transform().SetLocalPosition({3.2f, 0, 0});
+         }},  // half of it shows
+        {"transparent", [](SpriteRenderer& s) { s.color.a = 0; },
+         [](SpriteRenderer& s) { s.color.a = 0.01f; }},
+        {"scaled to nothing",
+         [](SpriteRenderer& s) {
+             s.transform().SetLocalScale({0, 1, 1});
+         },
+         [](SpriteRenderer& s) {
+             s.transform().SetLocalScale({1, 1, 1});
+         }},
+        {"behind the camera",
+         [](SpriteRenderer& s) {
+             s.transform().SetLocalPosition({0, 0, -20});
+         },
+         [](SpriteRenderer& s) {
+             s.transform().SetLocalPosition({0, 0, 0});
+         }},
     };
     for (const HiddenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +244,7 @@ TEST_F(RenderScene, BackendReceivesEachFrameAndScriptedEvents) {
 
 // A contributor that throws is logged by name and the rest of the frame still draws.
 class BrokenContributor : public Behaviour<BrokenContributor>, public RenderContributor {
-public:
+  public:
     void OnEnable() override { runtime().GetSystem<RenderSystem>()->Add(*this); }
     void OnDisable() override { runtime().GetSystem<RenderSystem>()->Remove(*this); }
     void Submit(RenderQueue&, const Camera&, const Screen&) override { throw std::runtime_error("boom"); }

@@ -11,13 +11,16 @@ namespace {
 
 // A picture 200 x 100 pixels at 100 pixels per unit: a card 2 x 1 world units, pivot in the middle.
 SpritePtr Card(glm::vec2 pivot = {0.5f, 0.5f}) {
-    auto picture = Picture::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"/>)", "card");
+    auto picture =
+        Picture::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"/>)", "card");
     return Sprite::Whole(picture, 100, pivot);
 }
 
 // The default camera (0, 0, -10), size 5, on the reference screen: 128 pixels per unit, the world
 // origin at the screen's centre (360, 640).
-glm::vec2 Px(float x, float y) { return {360 + 128 * x, 640 + 128 * y}; }
+glm::vec2 Px(float x, float y) {
+    return {360 + 128 * x, 640 + 128 * y};
+}
 
 void ExpectCorners(const DrawQuad& q, const glm::vec2 (&want)[4]) {
     for (int i = 0; i < 4; ++i) {
@@ -29,7 +32,7 @@ void ExpectCorners(const DrawQuad& q, const glm::vec2 (&want)[4]) {
 struct CornerCase {
     const char* name;
     std::function<GameObject&(Runtime&)> build;  // returns the object carrying the sprite
-    glm::vec2 corners[4];                        // lower left, lower right, upper right, upper left of the picture
+    glm::vec2 corners[4];  // lower left, lower right, upper right, upper left of the picture
 };
 
 TEST(SpriteRenderer, ScreenCornersFollowTheFullWorldTransform) {
@@ -109,7 +112,8 @@ TEST(SpriteRenderer, PivotAndSpriteRectangleShapeTheQuad) {
     h.Scene("S", [&](Runtime& rt) {
         rt.CreateObject("Camera").AddComponent<Camera>().transform().SetLocalPosition({0, 0, -10});
         // The right half of a 200 x 100 sheet, pivot at its lower left corner.
-        auto sheet = Picture::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"/>)", "sheet");
+        auto sheet = Picture::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"/>)",
+                                      "sheet");
         auto part = std::make_shared<Sprite>();
         part->picture = sheet;
         part->rect = {100, 0, 100, 100};

@@ -35,15 +35,16 @@ struct Rgb {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
-                                         << "," << want.g << "," << want.b << ")";
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want ("
+                                         << want.r << "," << want.g << "," << want.b << ")";
 }
 
 const Rgb Red{255, 0, 0}, Blue{0, 0, 255}, Green{0, 255, 0}, White{255, 255, 255};
 
 PicturePtr Solid(const char* fill) {
     return Picture::FromSvg(std::string("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
-                                        "<rect width='16' height='16' fill='") + fill + "'/></svg>",
+                                        "<rect width='16' height='16' fill='") +
+                                fill + "'/></svg>",
                             fill);
 }
 
@@ -52,18 +53,21 @@ PicturePtr Quadrants() {
     return Picture::FromSvg(
         "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
         "<rect width='8' height='8' fill='#ff0000'/><rect x='8' width='8' height='8' fill='#0000ff'/>"
-        "<rect y='8' width='8' height='8' fill='#00ff00'/><rect x='8' y='8' width='8' height='8' fill='#ffffff'/>"
+        "<rect y='8' width='8' height='8' fill='#00ff00'/><rect x='8' y='8' width='8' height='8' "
+        "fill='#ffffff'/>"
         "</svg>",
         "quadrants");
 }
 
 // 16 picture pixels to the world unit: a sprite is one unit, 128 screen pixels, across.
-SpritePtr UnitSprite(PicturePtr picture) { return Sprite::Whole(std::move(picture), 16); }
+SpritePtr UnitSprite(PicturePtr picture) {
+    return Sprite::Whole(std::move(picture), 16);
+}
 
 // A runtime with every system on the SDL backend's headless renderer, a main camera at (0, 0, -10)
 // on a white background, and a root canvas (canvas units are screen pixels at 720 x 1280).
 class RenderProbe : public ::testing::Test {
-protected:
+  protected:
     LogCapture log;
     std::unique_ptr<SdlBackend> backend;  // outlives the runtime
     std::unique_ptr<Runtime> runtime;
@@ -132,13 +136,42 @@ TEST_F(RenderProbe, SpritesShowWhereTheirTransformsPutThemTurnedAndMirrored) {
     };
     const Case cases[] = {
         {"upright", {-1.4f, 2.5f}, [](Transform&) {}, Red, Blue, Green, White},
-        {"quarter turn", {1.4f, 2.5f}, [](Transform& t) { t.SetLocalEulerAngles({0, 0, 90}); }, Blue, White, Red,
+        {"quarter turn",
+         {1.4f, 2.5f},
+         [](Transform& t) {
+             t.SetLocalEulerAngles({0, 0, 90});
+         },
+         Blue,
+         White,
+         Red,
          Green},
-        {"negative x scale", {-1.4f, -0.5f}, [](Transform& t) { t.SetLocalScale({-1, 1, 1}); }, Blue, Red, White,
+        {"negative x scale",
+         {-1.4f, -0.5f},
+         [](Transform& t) {
+             t.SetLocalScale({-1, 1, 1});
+         },
+         Blue,
+         Red,
+         White,
          Green},
-        {"half turn about y", {1.4f, -0.5f}, [](Transform& t) { t.SetLocalEulerAngles({0, 180, 0}); }, Blue, Red,
-         White, Green},
-        {"upside down", {0, -3}, [](Transform& t) { t.SetLocalScale({1, -1, 1}); }, Green, White, Red, Blue},
+        {"half turn about y",
+         {1.4f, -0.5f},
+         [](Transform& t) {
+             t.SetLocalEulerAngles({0, 180, 0});
+         },
+         Blue,
+         Red,
+         White,
+         Green},
+        {"upside down",
+         {0, -3},
+         [](Transform& t) {
+             t.SetLocalScale({1, -1, 1});
+         },
+         Green,
+         White,
+         Red,
+         Blue},
     };
     auto picture = Quadrants();
     Draw([&](Runtime& rt) {
@@ -157,7 +190,9 @@ TEST_F(RenderProbe, SpritesShowWhereTheirTransformsPutThemTurnedAndMirrored) {
 }
 
 TEST_F(RenderProbe, TurnedSpriteCoversItsTurnedCornersAndNotItsUprightOnes) {
-    Draw([&](Runtime& rt) { WorldSprite(rt, "Diamond", Solid("#0000ff"), {0, 0}).transform().SetLocalEulerAngles({0, 0, 45}); });
+    Draw([&](Runtime& rt) {
+        WorldSprite(rt, "Diamond", Solid("#0000ff"), {0, 0}).transform().SetLocalEulerAngles({0, 0, 45});
+    });
     // A 128 px square turned 45 degrees reaches 90 px along the axes and leaves its upright corners empty.
     EXPECT_TRUE(Near(At(360, 640), Blue));
     EXPECT_TRUE(Near(At(360 + 80, 640), Blue));

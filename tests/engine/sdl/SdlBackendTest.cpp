@@ -30,7 +30,9 @@ std::unique_ptr<SdlBackend> Open(SdlBackendOptions options = {}) {
     return backend;
 }
 
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+void Push(SDL_Event e) {
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
 
 SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
@@ -87,23 +89,24 @@ TEST(SdlBackend, PointerEventsArriveInLogicalPixelsFromTheLowerLeft) {
     Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
     Push(Mouse(SDL_MOUSEMOTION, 110, 230));
     Push(Mouse(SDL_MOUSEBUTTONUP, 120, 260));
-    Push(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT));    // only the left button presses
-    Push(Mouse(SDL_MOUSEMOTION, 300, 300));                         // hovering is nothing
-    Push(Mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_TOUCH_MOUSEID));    // made from a touch: the touch counts
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT));  // only the left button presses
+    Push(Mouse(SDL_MOUSEMOTION, 300, 300));                       // hovering is nothing
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_TOUCH_MOUSEID));  // made from a touch: the touch counts
     Push(Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f));
-    Push(Finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f));                    // a second finger
+    Push(Finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f));  // a second finger
     Push(Finger(SDL_FINGERMOTION, 7, 0.3f, 0.75f));
     Push(Finger(SDL_FINGERUP, 7, 0.3f, 0.75f));
-    Push(Finger(SDL_FINGERDOWN, 9, 1.5f, -0.5f));                   // takes the free id 0; clamped to the picture
-    Push(Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f, SDL_MOUSE_TOUCHID)); // made from the mouse: the mouse counts
+    Push(Finger(SDL_FINGERDOWN, 9, 1.5f, -0.5f));  // takes the free id 0; clamped to the picture
+    Push(Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f, SDL_MOUSE_TOUCHID));  // made from the mouse: the mouse counts
     struct Want {
         Type type;
         int pointer;
         glm::vec2 position;
     };
     const Want want[] = {
-        {Type::PointerDown, 0, {100, 1080}}, {Type::PointerMove, 0, {110, 1050}}, {Type::PointerUp, 0, {120, 1020}},
-        {Type::PointerDown, 0, {180, 320}},  {Type::PointerDown, 1, {360, 640}},  {Type::PointerMove, 0, {216, 320}},
+        {Type::PointerDown, 0, {100, 1080}}, {Type::PointerMove, 0, {110, 1050}},
+        {Type::PointerUp, 0, {120, 1020}},   {Type::PointerDown, 0, {180, 320}},
+        {Type::PointerDown, 1, {360, 640}},  {Type::PointerMove, 0, {216, 320}},
         {Type::PointerUp, 0, {216, 320}},    {Type::PointerDown, 0, {720, 1280}},
     };
     auto got = Poll(*backend);
@@ -138,8 +141,8 @@ TEST(SdlBackend, KeysWindowAndAppEventsBecomeKeysPauseResumeAndOneQuit) {
     quit.type = SDL_QUIT;
     Push(quit);
     const std::vector<std::pair<Type, Key>> want = {
-        {Type::KeyDown, Key::Back}, {Type::KeyUp, Key::Back},         {Type::KeyDown, Key::Back},
-        {Type::AppPause, Key::None}, {Type::AppResume, Key::None},    {Type::AppPause, Key::None},
+        {Type::KeyDown, Key::Back},   {Type::KeyUp, Key::Back},     {Type::KeyDown, Key::Back},
+        {Type::AppPause, Key::None},  {Type::AppResume, Key::None}, {Type::AppPause, Key::None},
         {Type::AppResume, Key::None}, {Type::Quit, Key::None},
     };
     auto got = Poll(*backend);
@@ -246,7 +249,8 @@ TEST(SdlBackend, CapturesTheNextPresentedFrameAsPng) {
         EXPECT_EQ(loaded->h, 1280);
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         auto pixel = [&](int x, int yFromBottom) {
-            const auto* p = static_cast<const Uint8*>(rgba->pixels) + (rgba->h - 1 - yFromBottom) * rgba->pitch + x * 4;
+            const auto* p =
+                static_cast<const Uint8*>(rgba->pixels) + (rgba->h - 1 - yFromBottom) * rgba->pitch + x * 4;
             return std::vector<int>{p[0], p[1], p[2]};
         };
         EXPECT_EQ(pixel(50, 25), (std::vector<int>{0, 0, 255})) << name;

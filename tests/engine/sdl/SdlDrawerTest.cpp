@@ -24,8 +24,8 @@ struct Rgba {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
-                                         << "," << want.g << "," << want.b << ")";
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want ("
+                                         << want.r << "," << want.g << "," << want.b << ")";
 }
 
 const Rgba Red{255, 0, 0, 255}, Blue{0, 0, 255, 255}, Green{0, 255, 0, 255}, White{255, 255, 255, 255};
@@ -60,17 +60,19 @@ struct Canvas {
         SDL_RenderFlush(renderer);
     }
     Rgba At(int x, int y) const {
-        const auto* p = static_cast<const Uint8*>(surface->pixels) + (surface->h - 1 - y) * surface->pitch + x * 4;
+        const auto* p =
+            static_cast<const Uint8*>(surface->pixels) + (surface->h - 1 - y) * surface->pitch + x * 4;
         return {p[0], p[1], p[2], p[3]};
     }
-    // Bounds of the pixels darker than mid grey on any channel, as {minX, minY, maxX, maxY}; minX > maxX if none.
+    // Bounds of the pixels darker than mid grey on any channel, as {minX, minY, maxX, maxY}; minX > maxX if
+    // none.
     std::array<int, 4> InkBounds() const {
         std::array<int, 4> b{surface->w, surface->h, -1, -1};
         for (int y = 0; y < surface->h; ++y)
             for (int x = 0; x < surface->w; ++x) {
                 Rgba c = At(x, y);
-                if (std::min({c.r, c.g, c.b}) < 128) b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x),
-                                                          std::max(b[3], y)};
+                if (std::min({c.r, c.g, c.b}) < 128)
+                    b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
             }
         return b;
     }
@@ -89,7 +91,8 @@ DrawQuad Quad(const Picture* picture, glm::vec2 lowerLeft, glm::vec2 size, glm::
 
 PicturePtr SolidSvg(const char* fill) {
     return Picture::FromSvg(std::string("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
-                                        "<rect width='16' height='16' fill='") + fill + "'/></svg>",
+                                        "<rect width='16' height='16' fill='") +
+                                fill + "'/></svg>",
                             fill);
 }
 
@@ -98,7 +101,8 @@ PicturePtr Quadrants() {
     return Picture::FromSvg(
         "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
         "<rect width='8' height='8' fill='#ff0000'/><rect x='8' width='8' height='8' fill='#0000ff'/>"
-        "<rect y='8' width='8' height='8' fill='#00ff00'/><rect x='8' y='8' width='8' height='8' fill='#ffffff'/>"
+        "<rect y='8' width='8' height='8' fill='#00ff00'/><rect x='8' y='8' width='8' height='8' "
+        "fill='#ffffff'/>"
         "</svg>",
         "quadrants");
 }
@@ -147,8 +151,22 @@ TEST(SdlDrawer, CornerOrderAndUvOrientThePicture) {
         {"upside down", {{8, 56}, {56, 56}, {56, 8}, {8, 8}}, {0, 0}, {1, 1}, Green, White, Red, Blue},
         {"half turn", {{56, 56}, {8, 56}, {8, 8}, {56, 8}}, {0, 0}, {1, 1}, White, Green, Blue, Red},
         {"quarter turn", {{56, 8}, {56, 56}, {8, 56}, {8, 8}}, {0, 0}, {1, 1}, Blue, White, Red, Green},
-        {"quarter turn mirrored", {{8, 8}, {8, 56}, {56, 56}, {56, 8}}, {0, 0}, {1, 1}, White, Blue, Green, Red},
-        {"right half shown", {{8, 8}, {56, 8}, {56, 56}, {8, 56}}, {0.5f, 0}, {1, 1}, Blue, Blue, White, White},
+        {"quarter turn mirrored",
+         {{8, 8}, {8, 56}, {56, 56}, {56, 8}},
+         {0, 0},
+         {1, 1},
+         White,
+         Blue,
+         Green,
+         Red},
+        {"right half shown",
+         {{8, 8}, {56, 8}, {56, 56}, {8, 56}},
+         {0.5f, 0},
+         {1, 1},
+         Blue,
+         Blue,
+         White,
+         White},
         {"top half shown", {{8, 8}, {56, 8}, {56, 56}, {8, 56}}, {0, 0}, {1, 0.5f}, Red, Blue, Red, Blue},
     };
     auto picture = Quadrants();
@@ -261,7 +279,8 @@ TEST(SdlDrawerText, TextSitsInItsBoxByAlignment) {
         TextAlign align;
         const char* name;
     };
-    for (const Case& c : {Case{TextAlign::Left, "left"}, {TextAlign::Center, "center"}, {TextAlign::Right, "right"}}) {
+    for (const Case& c :
+         {Case{TextAlign::Left, "left"}, {TextAlign::Center, "center"}, {TextAlign::Right, "right"}}) {
         SCOPED_TRACE(c.name);
         Canvas canvas(200, 100);
         canvas.list.AddText(Text("Tooth", {10, 30}, {180, 0}, {0, 40}, c.align));

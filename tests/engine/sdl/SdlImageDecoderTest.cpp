@@ -29,7 +29,9 @@ SDL_Surface* Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b
     return s;
 }
 
-Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes FromText(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 TEST(SdlImageDecoder, PngRoundTripKeepsEveryPixel) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
@@ -58,7 +60,8 @@ TEST(SdlImageDecoder, JpegAndSvgDecodeToTheirColours) {
     Bytes jpeg = Encode(s, false);
     SDL_FreeSurface(s);
     Bytes svg = FromText(
-        "<svg xmlns='http://www.w3.org/2000/svg' width='12' height='6'><rect width='12' height='6' fill='#c82850'/>"
+        "<svg xmlns='http://www.w3.org/2000/svg' width='12' height='6'><rect width='12' height='6' "
+        "fill='#c82850'/>"
         "</svg>");
     for (const Bytes* bytes : {&jpeg, &svg}) {
         std::string error;

@@ -27,8 +27,10 @@ class DriverScope {
         setenv("SDL_AUDIODRIVER", driver, 1);
     }
     ~DriverScope() {
-        if (previous) setenv("SDL_AUDIODRIVER", previous->c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
+        if (previous)
+            setenv("SDL_AUDIODRIVER", previous->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
     }
 
   private:
@@ -56,8 +58,10 @@ class SdlMixerTest : public ::testing::Test {
 };
 
 TEST_F(SdlMixerTest, PlaysUntilTheClipEndsOrItIsStopped) {
-    if (!mixer.deviceOpen()) std::fprintf(stderr, "dummy audio driver unavailable; checking the fallback\n");
-    else EXPECT_EQ(mixer.deviceFrequency(), AudioClip::SampleRate);
+    if (!mixer.deviceOpen())
+        std::fprintf(stderr, "dummy audio driver unavailable; checking the fallback\n");
+    else
+        EXPECT_EQ(mixer.deviceFrequency(), AudioClip::SampleRate);
     Mixer::Channel c = mixer.OpenChannel();
     ASSERT_NE(c, Mixer::NoChannel);
     EXPECT_FALSE(mixer.IsPlaying(c));
@@ -103,15 +107,16 @@ TEST_F(SdlMixerTest, ChannelVolumeIsThePlayersVolumeTimesMasterAndMuteSilencesWi
         int device;  // of 128
     };
     const std::vector<Step> steps = {
-        {1, 1, false, 128}, {0.5f, 1, false, 64}, {0.5f, 0.5f, false, 32},
-        {0.5f, 0, false, 0}, {0.5f, 1, true, 0},  {0.5f, 1, false, 64},  // un-muting restores the volume
-        {2, 1, false, 128},  // clamped
+        {1, 1, false, 128},  {0.5f, 1, false, 64}, {0.5f, 0.5f, false, 32},
+        {0.5f, 0, false, 0}, {0.5f, 1, true, 0},   {0.5f, 1, false, 64},  // un-muting restores the volume
+        {2, 1, false, 128},                                               // clamped
     };
     for (const Step& s : steps) {
         mixer.SetVolume(c, s.volume);
         mixer.SetMasterVolume(s.master);
         mixer.SetMuted(c, s.muted);
-        EXPECT_EQ(mixer.DeviceVolume(c), s.device) << s.volume << " x " << s.master << (s.muted ? " muted" : "");
+        EXPECT_EQ(mixer.DeviceVolume(c), s.device)
+            << s.volume << " x " << s.master << (s.muted ? " muted" : "");
         EXPECT_TRUE(mixer.IsPlaying(c));
     }
 }

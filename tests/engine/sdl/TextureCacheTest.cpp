@@ -12,7 +12,7 @@ namespace tt {
 namespace {
 
 class TextureCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
         renderer = SDL_CreateSoftwareRenderer(surface);
@@ -32,8 +32,10 @@ protected:
 };
 
 PicturePtr Svg(int width, int height) {
-    return Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) + "' height='" +
-                                std::to_string(height) + "'><rect width='" + std::to_string(width) + "' height='" + std::to_string(height) + "' fill='#f00'/></svg>",
+    return Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) +
+                                "' height='" + std::to_string(height) + "'><rect width='" +
+                                std::to_string(width) + "' height='" + std::to_string(height) +
+                                "' fill='#f00'/></svg>",
                             "box");
 }
 
@@ -130,7 +132,8 @@ TEST(TextureCacheSvgAtSize, RewrittenRootRasterisesAtTheWantedSize) {
     for (const char* svg : cases) {
         SCOPED_TRACE(svg);
         auto picture = Picture::FromSvg(svg, "halves");
-        std::string sized = TextureCache::SvgAtSize(picture->svg(), picture->width(), picture->height(), 64, 32);
+        std::string sized =
+            TextureCache::SvgAtSize(picture->svg(), picture->width(), picture->height(), 64, 32);
         SDL_Surface* s = IMG_LoadTyped_RW(SDL_RWFromConstMem(sized.data(), int(sized.size())), 1, "SVG");
         ASSERT_NE(s, nullptr) << IMG_GetError();
         EXPECT_EQ(s->w, 64);

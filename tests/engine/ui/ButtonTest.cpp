@@ -14,9 +14,11 @@ namespace {
 
 // Stands for game components that buttons are wired to.
 class Receiver : public Behaviour<Receiver> {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
-    void SelectCharacter(int index) { journal->push_back(gameObject().name() + ".SelectCharacter " + std::to_string(index)); }
+    void SelectCharacter(int index) {
+        journal->push_back(gameObject().name() + ".SelectCharacter " + std::to_string(index));
+    }
     void PlayButtonClickSound() { journal->push_back(gameObject().name() + ".PlayButtonClickSound"); }
     static void DeclareCalls(CallTable& t) {
         t.Add("SelectCharacter", &Receiver::SelectCharacter);
@@ -24,14 +26,14 @@ public:
     }
 };
 class OtherReceiver : public Behaviour<OtherReceiver> {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     void SelectCharacter(float index) { journal->push_back("Other " + std::to_string(int(index))); }
     static void DeclareCalls(CallTable& t) { t.Add("SelectCharacter", &OtherReceiver::SelectCharacter); }
 };
 
 class ButtonScene : public ::testing::Test {
-protected:
+  protected:
     test::Harness h;
     RenderSystem& rs = h.runtime.AddSystem<RenderSystem>();
     UiSystem& ui = h.runtime.AddSystem<UiSystem>();
@@ -74,7 +76,8 @@ TEST_F(ButtonScene, ClickCallsTheNamedOperationsWithTheirArgumentsAndTheListener
     int listened = 0;
     button->AddListener([&] { ++listened; });
     Click();
-    EXPECT_EQ(journal, (std::vector<std::string>{"Canvas.SelectCharacter 3", "Other 3", "Canvas.PlayButtonClickSound"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Canvas.SelectCharacter 3", "Other 3",
+                                                 "Canvas.PlayButtonClickSound"}));
     EXPECT_EQ(listened, 1);
     for (auto& line : h.log.Lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 }
@@ -116,7 +119,8 @@ TEST_F(ButtonScene, NoClickWhileNotInteractable) {
 
 TEST_F(ButtonScene, FailingActionsAreReportedAndTheRestStillRun) {
     GameObject& gone = h.runtime.CreateObject("Gone");
-    button->onClick.insert(button->onClick.begin(), ButtonAction{Ref<GameObject>(gone), "SelectCharacter", 1});
+    button->onClick.insert(button->onClick.begin(),
+                           ButtonAction{Ref<GameObject>(gone), "SelectCharacter", 1});
     h.runtime.Destroy(gone);
     h.Frames(1);
     button->AddListener([] { throw std::runtime_error("listener broke"); });

@@ -20,7 +20,7 @@ using Names = std::vector<std::string>;
 
 // A scene with a main camera at (0, 0, -10), the render and interface systems, and a root canvas.
 class CanvasScene : public ::testing::Test {
-protected:
+  protected:
     test::Harness h;
     RenderSystem& rs = h.runtime.AddSystem<RenderSystem>();
     UiSystem& ui = h.runtime.AddSystem<UiSystem>();
@@ -55,7 +55,8 @@ protected:
         const DrawList& list = rs.lastDrawList();
         Names out;
         for (const DrawItem& item : list.items) {
-            std::uint32_t id = item.kind == DrawItem::Kind::Text ? list.texts[item.textIndex].objectId : item.quad.objectId;
+            std::uint32_t id =
+                item.kind == DrawItem::Kind::Text ? list.texts[item.textIndex].objectId : item.quad.objectId;
             out.push_back(byId[id]);
         }
         return out;
@@ -80,10 +81,9 @@ TEST_F(CanvasScene, ScalesWithTheScreenByItsHeight) {
         float scale;
     };
     const Case cases[] = {
-        {720, 1280, {720, 1280}, 1},
-        {1080, 1920, {720, 1280}, 1.5f},
-        {960, 1280, {960, 1280}, 1},   // wider: more canvas across
-        {600, 1280, {600, 1280}, 1},   // narrower
+        {720, 1280, {720, 1280}, 1},   {1080, 1920, {720, 1280}, 1.5f},
+        {960, 1280, {960, 1280}, 1},  // wider: more canvas across
+        {600, 1280, {600, 1280}, 1},  // narrower
         {360, 640, {720, 1280}, 0.5f},
     };
     Image* corner = nullptr;
@@ -324,7 +324,8 @@ TEST_F(CanvasScene, MasksClipChildrenAndPressesOutsideThem) {
 }
 
 TEST_F(CanvasScene, ImagesAndTextsOnScreen) {
-    auto picture = Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'/>", "Wide");
+    auto picture =
+        Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'/>", "Wide");
     auto sheet = std::make_shared<Sprite>();
     sheet->picture = picture;
     sheet->rect = {50, 0, 100, 50};  // the middle half of the top row

@@ -22,7 +22,7 @@ RectTransform& AddRect(Runtime& rt, const std::string& name, Transform* parent, 
 }
 
 class GridScene : public ::testing::Test {
-protected:
+  protected:
     test::Harness h;
     RenderSystem& rs = h.runtime.AddSystem<RenderSystem>();
     UiSystem& ui = h.runtime.AddSystem<UiSystem>();
@@ -80,29 +80,62 @@ TEST_F(GridScene, PlacesCellsByConstraintCornerAxisAndAlignment) {
     using K = Grid::Corner;
     using L = Grid::Alignment;
     const GridCase cases[] = {
-        {"three columns", C::FixedColumnCount, 3, A::Horizontal, K::UpperLeft, L::UpperLeft, 5,
+        {"three columns",
+         C::FixedColumnCount,
+         3,
+         A::Horizontal,
+         K::UpperLeft,
+         L::UpperLeft,
+         5,
          {{-110, 110}, {0, 110}, {110, 110}, {-110, 0}, {0, 0}}},
-        {"two rows, column by column", C::FixedRowCount, 2, A::Vertical, K::UpperLeft, L::UpperLeft, 5,
+        {"two rows, column by column",
+         C::FixedRowCount,
+         2,
+         A::Vertical,
+         K::UpperLeft,
+         L::UpperLeft,
+         5,
          {{-110, 110}, {-110, 0}, {0, 110}, {0, 0}, {110, 110}}},
-        {"two columns from the lower right", C::FixedColumnCount, 2, A::Horizontal, K::LowerRight, L::UpperLeft, 3,
+        {"two columns from the lower right",
+         C::FixedColumnCount,
+         2,
+         A::Horizontal,
+         K::LowerRight,
+         L::UpperLeft,
+         3,
          {{0, 0}, {-110, 0}, {0, 110}}},
-        {"two columns, centred block", C::FixedColumnCount, 2, A::Horizontal, K::UpperLeft, L::MiddleCenter, 3,
+        {"two columns, centred block",
+         C::FixedColumnCount,
+         2,
+         A::Horizontal,
+         K::UpperLeft,
+         L::MiddleCenter,
+         3,
          {{-55, 55}, {55, 55}, {-55, -55}}},
-        {"as many as fit", C::Flexible, 0, A::Horizontal, K::UpperLeft, L::UpperLeft, 4,
+        {"as many as fit",
+         C::Flexible,
+         0,
+         A::Horizontal,
+         K::UpperLeft,
+         L::UpperLeft,
+         4,
          {{-110, 110}, {0, 110}, {110, 110}, {-110, 0}}},
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Build({340, 340}, c.children, [&](Grid& g) {
-            g.cellSize = {100, 100};
-            g.spacing = {10, 10};
-            g.padding = {10, 10, 10, 10};
-            g.constraint = c.constraint;
-            g.constraintCount = c.count;
-            g.startAxis = c.axis;
-            g.startCorner = c.corner;
-            g.childAlignment = c.alignment;
-        }, c.name);
+        Build(
+            {340, 340}, c.children,
+            [&](Grid& g) {
+                g.cellSize = {100, 100};
+                g.spacing = {10, 10};
+                g.padding = {10, 10, 10, 10};
+                g.constraint = c.constraint;
+                g.constraintCount = c.count;
+                g.startAxis = c.axis;
+                g.startCorner = c.corner;
+                g.childAlignment = c.alignment;
+            },
+            c.name);
         ExpectPoints(Centres(), c.centres);
         for (int i = 0; i < content->childCount(); ++i)
             EXPECT_EQ(static_cast<RectTransform*>(content->GetChild(i))->rect().size(), glm::vec2(100, 100));

@@ -11,11 +11,11 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-#define EXPECT_VEC2_NEAR(a, b)                 \
-    do {                                       \
-        glm::vec2 a_ = (a), b_ = (b);          \
-        EXPECT_NEAR(a_.x, b_.x, kEps) << #a;   \
-        EXPECT_NEAR(a_.y, b_.y, kEps) << #a;   \
+#define EXPECT_VEC2_NEAR(a, b)               \
+    do {                                     \
+        glm::vec2 a_ = (a), b_ = (b);        \
+        EXPECT_NEAR(a_.x, b_.x, kEps) << #a; \
+        EXPECT_NEAR(a_.y, b_.y, kEps) << #a; \
     } while (0)
 
 RectTransform& AddRect(Runtime& rt, const std::string& name, Transform* parent) {
@@ -33,15 +33,39 @@ struct Layout {
 TEST(RectTransform, AnchorsPivotAndOffsetsPlaceTheRectangle) {
     const Layout cases[] = {
         // Point anchor in the middle.
-        {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20}, {50, 60}, {-25, -30, 50, 60}, {10, 20}, {-15, -10}, {35, 50}},
+        {{.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {10, 20},
+         {50, 60},
+         {-25, -30, 50, 60},
+         {10, 20},
+         {-15, -10},
+         {35, 50}},
         // Lower-left corner, pivot at the child's own lower left.
         {{0, 0}, {0, 0}, {0, 0}, {5, 5}, {10, 10}, {0, 0, 10, 10}, {-195, -95}, {5, 5}, {15, 15}},
         // Upper-right corner, pivot at the child's upper right, pushed inwards.
         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50}, {-50, -50, 50, 50}, {190, 90}, {-60, -60}, {-10, -10}},
         // Stretched both ways, 10 / 20 in from the lower left and 30 / 40 from the upper right.
-        {{0, 0}, {1, 1}, {.5f, .5f}, {-10, -10}, {-40, -60}, {-180, -70, 360, 140}, {-10, -10}, {10, 20}, {-30, -40}},
+        {{0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {-10, -10},
+         {-40, -60},
+         {-180, -70, 360, 140},
+         {-10, -10},
+         {10, 20},
+         {-30, -40}},
         // Stretched across, fixed height, pivot at the top.
-        {{0, .5f}, {1, .5f}, {.5f, 1}, {0, 15}, {-20, 30}, {-190, -30, 380, 30}, {0, 15}, {10, -15}, {-10, 15}},
+        {{0, .5f},
+         {1, .5f},
+         {.5f, 1},
+         {0, 15},
+         {-20, 30},
+         {-190, -30, 380, 30},
+         {0, 15},
+         {10, -15},
+         {-10, 15}},
     };
     for (const Layout& c : cases) {
         test::Harness h;

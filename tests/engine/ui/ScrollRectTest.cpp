@@ -19,7 +19,7 @@ namespace {
 // cards (gaps of 20) laid out in a row by a grid; the content is 640 wide and centred on the window,
 // so x = 220 shows the first card, 0 the second and -220 the last.
 class ScrollScene : public ::testing::Test {
-protected:
+  protected:
     test::Harness h;
     RenderSystem& rs = h.runtime.AddSystem<RenderSystem>();
     UiSystem& ui = h.runtime.AddSystem<UiSystem>();
@@ -44,7 +44,8 @@ protected:
             grid.constraint = GridLayoutGroup::Constraint::FixedRowCount;
             grid.constraintCount = 1;
             for (int i = 0; i < 3; ++i)
-                rt.CreateObjectWith<RectTransform>("Card" + std::to_string(i), &list.transform()).AddComponent<Image>();
+                rt.CreateObjectWith<RectTransform>("Card" + std::to_string(i), &list.transform())
+                    .AddComponent<Image>();
             scroll = &view.AddComponent<ScrollRect>();
             scroll->axis = ScrollRect::Axis::Horizontal;
             scroll->content = content;

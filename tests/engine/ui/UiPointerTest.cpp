@@ -19,7 +19,7 @@ namespace {
 // The interface under a scripted pointer: a full-screen button behind a popup that holds a scroll
 // view of two cards (each a button) in the middle of the screen.
 class UiPointer : public ::testing::Test {
-protected:
+  protected:
     test::Harness h;
     // The interface system first on purpose: it joins the input system added after it.
     UiSystem& ui = h.runtime.AddSystem<UiSystem>();
@@ -58,7 +58,9 @@ protected:
             ClickLogged(Rect(rt, "Card0", *content, {200, 200}).gameObject())
                 .transform()
                 .SetLocalPosition({-100, 0, 0});
-            ClickLogged(Rect(rt, "Card1", *content, {200, 200}).gameObject()).transform().SetLocalPosition({100, 0, 0});
+            ClickLogged(Rect(rt, "Card1", *content, {200, 200}).gameObject())
+                .transform()
+                .SetLocalPosition({100, 0, 0});
             auto& scroll = view.gameObject().AddComponent<ScrollRect>();
             scroll.axis = ScrollRect::Axis::Horizontal;
             scroll.content = content;

@@ -23,7 +23,8 @@ TEST(AutoPlayGame, TreatsEveryPatientToTheEndAndOpensTheNextOnlyAfterTheNewest) 
     };
     std::vector<After> after;
     config.patientDone = [&](const PatientReport&) {
-        after.push_back({GlobalVariables::lastUnlockedCharacterIndex, world.prefs->GetString(prefkeys::CharacterLocks)});
+        after.push_back(
+            {GlobalVariables::lastUnlockedCharacterIndex, world.prefs->GetString(prefkeys::CharacterLocks)});
     };
     AutoPlayer& player = world.Play(config, 9 * config.patientSeconds);
 
@@ -50,7 +51,8 @@ TEST(AutoPlayGame, TreatsEveryPatientToTheEndAndOpensTheNextOnlyAfterTheNewest) 
     EXPECT_EQ(after[2].lastUnlocked, 2) << "patient 1 again is not the newest";
     EXPECT_EQ(after[2].locks, after[1].locks);
     EXPECT_EQ(after.back().lastUnlocked, 8);
-    EXPECT_EQ(world.prefs->GetString(prefkeys::CharacterLocks), "ja,sugi,bugi,botko,smotko,tatko,ratko,bulatko,bekrim,nein");
+    EXPECT_EQ(world.prefs->GetString(prefkeys::CharacterLocks),
+              "ja,sugi,bugi,botko,smotko,tatko,ratko,bulatko,bekrim,nein");
     EXPECT_TRUE(world.links.opened.empty());
 }
 

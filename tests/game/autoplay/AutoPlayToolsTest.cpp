@@ -35,7 +35,8 @@ class WaitsForTools : public Behaviour<WaitsForTools>, public HoldItemOverItem::
     }
 };
 
-std::shared_ptr<AnimatorController> States(const std::string& name, std::initializer_list<std::string> states) {
+std::shared_ptr<AnimatorController> States(const std::string& name,
+                                           std::initializer_list<std::string> states) {
     auto c = std::make_shared<AnimatorController>(name);
     for (const std::string& s : states) c->AddState(s);
     return c;
@@ -72,10 +73,12 @@ struct ToolsLevel {
     // The tools of the scene being built, by name.
     static inline std::map<std::string, Ref<GameObject>> tools;
 
-    static GameObject& Spot(Transform& parent, const std::string& name, glm::vec2 at, glm::vec2 size = {80, 80}) {
+    static GameObject& Spot(Transform& parent, const std::string& name, glm::vec2 at,
+                            glm::vec2 size = {80, 80}) {
         GameObject& o = kit::Node(parent, name, at, size);
         o.AddComponent<BoxCollider2D>(size).isTrigger = true;
-        kit::Node(o.transform(), "AnimationHolder").AddComponent<Animator>(States(name, {name + "Idle", name + "Active"}));
+        kit::Node(o.transform(), "AnimationHolder")
+            .AddComponent<Animator>(States(name, {name + "Idle", name + "Active"}));
         return o;
     }
 
@@ -121,12 +124,14 @@ struct ToolsLevel {
         GameObject& levelObject = rt.CreateObject("Level");
 
         GameObject& holder = kit::Node(c, "CharacterHolder", {0, 100}, {400, 400});
-        holder.AddComponent<Animator>(States("CharacterHolder", {"CharacterHolderIdle", "CharacterZoomAnimation"}));
+        holder.AddComponent<Animator>(
+            States("CharacterHolder", {"CharacterHolderIdle", "CharacterZoomAnimation"}));
         std::vector<Ref<GameObject>> characters;
         for (int i = 0; i < 3; ++i) {
             GameObject& t = rt.CreateTemplateWith<RectTransform>("Patient" + std::to_string(i + 1));
             rt.CreateObjectWith<RectTransform>("Body", &t.transform())
-                .AddComponent<Animator>(States("Patient", {"CharacterIdle", "CharacterDNormalMouthOpen", "CharacterClothes"}));
+                .AddComponent<Animator>(
+                    States("Patient", {"CharacterIdle", "CharacterDNormalMouthOpen", "CharacterClothes"}));
             characters.emplace_back(t);
         }
         GameObject& injuries = kit::Node(c, "Injuries", {0, 150}, {300, 200});
@@ -140,7 +145,8 @@ struct ToolsLevel {
         phases.AddComponent<Animator>(level::PhaseSlidesController(1000));
         std::vector<Ref<GameObject>> pages;
         for (int p = 0; p < 3; ++p)
-            pages.emplace_back(kit::Node(phases.transform(), "Phase" + std::to_string(p + 1), {1000.0f * float(p), -560}, {700, 220}));
+            pages.emplace_back(kit::Node(phases.transform(), "Phase" + std::to_string(p + 1),
+                                         {1000.0f * float(p), -560}, {700, 220}));
         Transform& inner = kit::Node(phases.transform(), "InnerItems").transform();
         GameObject& popups = kit::Stretch(c, "PopUps");
 
@@ -165,8 +171,9 @@ struct ToolsLevel {
         mirror.opensPopup = true;
         GameObject& popup = kit::Popup(popups.transform(), "MirrorPopup", {500, 400});
         popup.AddComponent<Menu>();
-        GameObject& close = kit::MakeButton(*popup.transform().Find("AnimationHolder/Body"), "CloseButton", "btn_yes",
-                                            {0, -120}, {120, 120}, &canvas, "ClosePopUpMenu", Ref<GameObject>(&popup));
+        GameObject& close =
+            kit::MakeButton(*popup.transform().Find("AnimationHolder/Body"), "CloseButton", "btn_yes",
+                            {0, -120}, {120, 120}, &canvas, "ClosePopUpMenu", Ref<GameObject>(&popup));
         close.GetComponent<Button>()->AddAction(&mirror.gameObject(), "EnableMovementForAllItems");
         mirror.itemPopup = popup;
 
@@ -179,8 +186,8 @@ struct ToolsLevel {
         taping.animationName = "TapeTap";
         taping.tapsNeeded = 2;
 
-        GameObject& camera = kit::MakeButton(inner, LevelManager::CameraButtonName, "btn_camera", {0, 0}, {120, 120},
-                                             &levelObject, "CameraButtonPhaseClicked");
+        GameObject& camera = kit::MakeButton(inner, LevelManager::CameraButtonName, "btn_camera", {0, 0},
+                                             {120, 120}, &levelObject, "CameraButtonPhaseClicked");
         camera.transform().SetLocalPosition({-900, 333, 0});
         Hold(inner, c, "Stuck", 8, {{0, 560}});
         Hold(inner, mouth.transform(), "Cup", 9, {{-100, -80}}, 0.4f);
@@ -193,8 +200,10 @@ struct ToolsLevel {
         kit::Node(strip.transform(), "ItemsCoverImage", {0, -560}, {720, 200});
         strip.SetActive(false);
 
-        auto button = [&](const std::string& name, glm::vec2 at, const char* operation, GameObject* target = nullptr) -> GameObject& {
-            return kit::MakeButton(c, name, "btn_arrow_right", at, {110, 110}, target ? target : &levelObject, operation);
+        auto button = [&](const std::string& name, glm::vec2 at, const char* operation,
+                          GameObject* target = nullptr) -> GameObject& {
+            return kit::MakeButton(c, name, "btn_arrow_right", at, {110, 110}, target ? target : &levelObject,
+                                   operation);
         };
         GameObject& previous = button("PreviousPhaseButton", {-280, -420}, "PreviousPhaseClicked");
         previous.SetActive(false);
@@ -206,10 +215,11 @@ struct ToolsLevel {
         GameObject& hint = kit::Node(c, "HandClickHint", {60, -200}, {80, 80});
         GameObject& hand = kit::Node(c, "DentistHand", {-200, 300}, {100, 100});
         hand.AddComponent<Animator>(level::TurnHandController());
-        GameObject& settingsHolder = kit::Node(c, "SettingsButtonHolder", {-90, -100}, {130, 130}, kit::anchor::TopRight);
+        GameObject& settingsHolder =
+            kit::Node(c, "SettingsButtonHolder", {-90, -100}, {130, 130}, kit::anchor::TopRight);
         kit::Node(settingsHolder.transform(), "Settings").AddComponent<Animator>(level::SettingsController());
-        for (const char* name : {"MainButtonsHolder", "ThroatCloseButton", "TutorialHolder", "TutorialHolder2",
-                                 "PhaseOneTreatmentBoard", "PhaseTwoTreatmentBoard"})
+        for (const char* name : {"MainButtonsHolder", "ThroatCloseButton", "TutorialHolder",
+                                 "TutorialHolder2", "PhaseOneTreatmentBoard", "PhaseTwoTreatmentBoard"})
             kit::Node(c, name, {0, 0}, {100, 100}, kit::anchor::BottomLeft);
         GameObject& clock = kit::Node(c, "Clock", {250, 450}, {100, 100});
         GameObject& face = kit::Node(clock.transform(), "ClockFace");
@@ -285,10 +295,11 @@ TEST(AutoPlayTools, WorksEveryKindOfToolInAnOrderInWhichEachCanFinish) {
 TEST(AutoPlayTools, APatientThatCannotBeFinishedIsReportedAndTheNextIsPlayed) {
     struct Case {
         double patientSeconds;
-        int done;          // of the cup, the tool out of reach and the camera
+        int done;  // of the cup, the tool out of reach and the camera
         const char* why;
     };
-    for (const Case& c : {Case{60, 2, "Stuck: spot 1 still not done"}, Case{12, 1, "not done within 12.0 s"}}) {
+    for (const Case& c :
+         {Case{60, 2, "Stuck: spot 1 still not done"}, Case{12, 1, "not done within 12.0 s"}}) {
         SCOPED_TRACE(c.why);
         auto owner = ToolsWorld("stuck-" + std::to_string(int(c.patientSeconds)));
         test::AutoPlayWorld& world = *owner;

@@ -34,7 +34,8 @@ namespace tt::test {
 class AutoPlayWorld {
   public:
     explicit AutoPlayWorld(const std::string& tag, std::uint64_t seed = 7)
-        : folder(std::filesystem::temp_directory_path() / ("tt-autoplay-" + tag + "-" + std::to_string(::getpid()))),
+        : folder(std::filesystem::temp_directory_path() /
+                 ("tt-autoplay-" + tag + "-" + std::to_string(::getpid()))),
           h(seed) {
         namespace fs = std::filesystem;
         fs::remove_all(folder);
@@ -56,7 +57,9 @@ class AutoPlayWorld {
     }
 
     // The test's own patients instead of the game's (before Play).
-    void WriteLevels(const std::string& xml) { std::ofstream(folder / "assets" / "levels" / "Levels.xml") << xml; }
+    void WriteLevels(const std::string& xml) {
+        std::ofstream(folder / "assets" / "levels" / "Levels.xml") << xml;
+    }
 
     // From the first scene until the player has played every patient of the list (or `limit`
     // seconds of game time have passed).
@@ -80,7 +83,8 @@ class AutoPlayWorld {
     std::string Stuck() const {
         std::string out;
         for (const auto& line : h.log.Lines())
-            if (line.level != LogLevel::Info && line.text.find("autoplay") != std::string::npos) out += line.text + "\n";
+            if (line.level != LogLevel::Info && line.text.find("autoplay") != std::string::npos)
+                out += line.text + "\n";
         return out;
     }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -23,14 +23,17 @@ class LevelFile {
   public:
     explicit LevelFile(const char* fixture) {
         static int serial = 0;
-        root = fs::temp_directory_path() / ("tt-levels-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        root = fs::temp_directory_path() /
+               ("tt-levels-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
         fs::create_directories(root / "levels");
         if (fixture) fs::copy_file(FixtureFolder / fixture, root / "levels/Levels.xml");
         resources = std::make_unique<Resources>(root);
     }
     ~LevelFile() { fs::remove_all(root); }
 
-    LevelDefinition Read(int selectedCharacterIndex) const { return LevelDefinition::Read(*resources, selectedCharacterIndex); }
+    LevelDefinition Read(int selectedCharacterIndex) const {
+        return LevelDefinition::Read(*resources, selectedCharacterIndex);
+    }
 
   private:
     fs::path root;
@@ -74,7 +77,9 @@ TEST(LevelDefinition, ReadsTheSelectedPatientsRecord) {
         int selected;
         Record expected;
     } cases[] = {
-        {"Basic.xml", 0, {2, {"3", "2"}, {4, 0, 7, 1, 12, 30}, {7, -1, -1, -1, -1, -1}, {-1, -1, 4, -1, -1, -1}}},
+        {"Basic.xml",
+         0,
+         {2, {"3", "2"}, {4, 0, 7, 1, 12, 30}, {7, -1, -1, -1, -1, -1}, {-1, -1, 4, -1, -1, -1}}},
         // White space around numbers, a comment inside a list; phase sizes are kept whole, extras
         // included, and dependency entries past the items are dropped.
         {"Basic.xml", 1, {1, {"2", "5", "1"}, {9, 30}, {-1, -1}, {2, -1}}},
@@ -107,15 +112,20 @@ TEST(LevelDefinition, FaultsOfTheSelectedRecordRaiseAnErrorNamingThem) {
         {nullptr, 0, "the text resource \"Levels\" is missing"},
         {"NotXml.xml", 0, "not an XML document"},
         {"MissingChild.xml", 0, "the record with id \"1\" has no element \"itemsList\""},
-        {"ShortDependencies.xml", 0, "\"itemThatNeedsToBeDoneBeforeThisOne\" of the record with id \"1\" has 2 entries"},
-        {"ShortDependencies.xml", 1, "\"itemDependsOnThisItemList\" of the record with id \"2\" has 2 entries"},
-        {"BadEntries.xml", 0, "\"numberOfPhases\" of the record with id \"1\": \"two\" is not a 32-bit integer"},
+        {"ShortDependencies.xml", 0,
+         "\"itemThatNeedsToBeDoneBeforeThisOne\" of the record with id \"1\" has 2 entries"},
+        {"ShortDependencies.xml", 1,
+         "\"itemDependsOnThisItemList\" of the record with id \"2\" has 2 entries"},
+        {"BadEntries.xml", 0,
+         "\"numberOfPhases\" of the record with id \"1\": \"two\" is not a 32-bit integer"},
         {"BadEntries.xml", 1, "entry 1 of \"itemsList\" of the record with id \"2\": \"\" is not"},
-        {"BadEntries.xml", 2, "entry 0 of \"itemDependsOnThisItemList\" of the record with id \"3\": \"1.5\""},
+        {"BadEntries.xml", 2,
+         "entry 0 of \"itemDependsOnThisItemList\" of the record with id \"3\": \"1.5\""},
         {"BadEntries.xml", 3, "\"2147483648\" is not a 32-bit integer"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.fixture ? c.fixture : "no file") + ", patient " + std::to_string(c.selected));
+        SCOPED_TRACE(std::string(c.fixture ? c.fixture : "no file") + ", patient " +
+                     std::to_string(c.selected));
         LogCapture quiet;
         LevelFile file(c.fixture);
         try {
@@ -133,11 +143,25 @@ TEST(LevelDefinition, IntegersAcceptSurroundingWhiteSpaceAndNothingElse) {
         bool valid;
         int value;
     } cases[] = {
-        {"7", true, 7},          {" 7", true, 7},        {"7 \n", true, 7},        {"\t-3\r\n", true, -3},
-        {"+12", true, 12},       {"007", true, 7},       {"-0", true, 0},          {"2147483647", true, 2147483647},
-        {"-2147483648", true, -2147483647 - 1},          {"", false, 0},           {"  ", false, 0},
-        {"1 2", false, 0},       {"1.0", false, 0},      {"0x10", false, 0},       {"--1", false, 0},
-        {"+-1", false, 0},       {"-", false, 0},        {"2147483648", false, 0}, {"99999999999999999999", false, 0},
+        {"7", true, 7},
+        {" 7", true, 7},
+        {"7 \n", true, 7},
+        {"\t-3\r\n", true, -3},
+        {"+12", true, 12},
+        {"007", true, 7},
+        {"-0", true, 0},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"", false, 0},
+        {"  ", false, 0},
+        {"1 2", false, 0},
+        {"1.0", false, 0},
+        {"0x10", false, 0},
+        {"--1", false, 0},
+        {"+-1", false, 0},
+        {"-", false, 0},
+        {"2147483648", false, 0},
+        {"99999999999999999999", false, 0},
         {"1,", false, 0},
     };
     for (const auto& c : cases) {

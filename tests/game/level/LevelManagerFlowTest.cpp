@@ -126,12 +126,14 @@ TEST_F(LevelFlowTest, OpeningEndsByWiringTheRottenTeethIntoItemThree) {
         EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
         HoldItemOverItem& tool = *ItemObject(3)->GetComponent<HoldItemOverItem>();
         std::vector<std::string> spots, markers;
-        for (auto& s : tool.targetItems) spots.push_back(s->transform().parent()->gameObject().name() + "/" + s->name());
+        for (auto& s : tool.targetItems)
+            spots.push_back(s->transform().parent()->gameObject().name() + "/" + s->name());
         for (auto& m : tool.indicatorImagesObjects)
             markers.push_back(m->transform().parent()->gameObject().name() + "/" + m->name());
         std::sort(spots.begin(), spots.end());
         std::sort(markers.begin(), markers.end());
-        EXPECT_EQ(spots, (std::vector<std::string>{"Patient1(Clone)/RottenTooth1", "Patient1(Clone)/RottenTooth2"}));
+        EXPECT_EQ(spots,
+                  (std::vector<std::string>{"Patient1(Clone)/RottenTooth1", "Patient1(Clone)/RottenTooth2"}));
         EXPECT_EQ(markers, (std::vector<std::string>{"RottenTooth1/Marker", "RottenTooth2/Marker"}));
         for (const char* tooth : {"RottenTooth1", "RottenTooth2"})
             EXPECT_EQ(Find(tooth)->transform().GetChild(0)->gameObject().GetComponent<Canvas>(), nullptr)
@@ -262,8 +264,8 @@ TEST_F(LevelFlowTest, OverlappingClockRunsEachHideTheClockAfterTheirOwnTime) {
 
 // The group locks switch the dragging of the strip's items and of the outer items.
 TEST_F(LevelFlowTest, GroupLocksSwitchTheDraggingOfTheirItems) {
-    std::vector<ItemSpec> items = {{Kind::Hold}, {Kind::Hold}, {Kind::Taping}, {Kind::Hold}, {Kind::Hold},
-                                   {Kind::CameraButton}};
+    std::vector<ItemSpec> items = {{Kind::Hold}, {Kind::Hold}, {Kind::Taping},
+                                   {Kind::Hold}, {Kind::Hold}, {Kind::CameraButton}};
     items[3].outer = items[4].outer = true;
     WriteLevels({{"1", "1", "4", "0,1,2,3,5"}});  // outer item 4 is not used and so removed
     Build({items});
@@ -291,7 +293,8 @@ TEST_F(LevelFlowTest, GroupLocksSwitchTheDraggingOfTheirItems) {
 TEST_F(LevelFlowTest, SettingsIgnorePressesWhileTheirAnimationRuns) {
     BuildTwoPhases();
     Frames(2);
-    const Animator& settings = *Level().settingsButtonHolder->transform().GetChild(0)->gameObject().GetComponent<Animator>();
+    const Animator& settings =
+        *Level().settingsButtonHolder->transform().GetChild(0)->gameObject().GetComponent<Animator>();
     struct Step {
         const char* press;
         double waitAfter;

@@ -86,7 +86,8 @@ TEST_F(LevelSetupTest, LaysEachPhaseOutByItsSize) {
          {"1", "1", "2", "0,1,2"},
          {{0, {-70, -600}, true, true}, {1, {70, -600}, true, true}, {2, {110, -600}, false, false}},
          {2}},
-        {"three places: hold-over-target items and the camera button between them stay, the cursor moves three on",
+        {"three places: hold-over-target items and the camera button between them stay, the cursor moves "
+         "three on",
          {H, C, H, H, C},
          {"1", "2", "3,1", "0,1,2,3,4"},
          {{0, Kept(0), true, true},
@@ -159,7 +160,8 @@ TEST_F(LevelSetupTest, LaysEachPhaseOutByItsSize) {
 TEST_F(LevelSetupTest, RemovesTheUnusedItemsWithTheirSpots) {
     ItemSpec twoSpots{Kind::Hold};
     twoSpots.spots = 2;
-    const std::vector<ItemSpec> items = {{Kind::Hold}, twoSpots, {Kind::Taping}, {Kind::CameraButton}, {Kind::Plain}};
+    const std::vector<ItemSpec> items = {
+        {Kind::Hold}, twoSpots, {Kind::Taping}, {Kind::CameraButton}, {Kind::Plain}};
     struct Case {
         const char* what;
         std::vector<LevelRecord> records;
@@ -167,7 +169,12 @@ TEST_F(LevelSetupTest, RemovesTheUnusedItemsWithTheirSpots) {
         std::vector<int> quests;
     };
     const std::vector<Case> cases = {
-        {"the record uses the first item and the camera button", {{"1", "1", "1", "0,3"}}, {1, 2}, {0, 3, 4}, {4}, {1}},
+        {"the record uses the first item and the camera button",
+         {{"1", "1", "1", "0,3"}},
+         {1, 2},
+         {0, 3, 4},
+         {4},
+         {1}},
         {"no record: zero phases", {{"2", "1", "1", "0,3"}}, {0, 1, 2}, {3, 4}, {3, 4}, {}},
     };
     for (const Case& c : cases) {
@@ -214,9 +221,12 @@ TEST_F(LevelSetupTest, ShowsThePatientPlacesTheInterfaceAndHidesTheStrip) {
         glm::vec2 at;
     };
     const Place places[] = {
-        {"MainButtonsHolder", {SettingsPlace.x, 130}}, {"ThroatCloseButton", {-62, -59}},
-        {"TutorialHolder", {106, -140}},              {"TutorialHolder2", {106, -140}},
-        {"PhaseOneTreatmentBoard", {276, 555}},        {"PhaseTwoTreatmentBoard", {276, 555}},
+        {"MainButtonsHolder", {SettingsPlace.x, 130}},
+        {"ThroatCloseButton", {-62, -59}},
+        {"TutorialHolder", {106, -140}},
+        {"TutorialHolder2", {106, -140}},
+        {"PhaseOneTreatmentBoard", {276, 555}},
+        {"PhaseTwoTreatmentBoard", {276, 555}},
     };
     for (const Place& p : places) EXPECT_EQ(kit::Rect(*Find(p.object)).anchoredPosition(), p.at) << p.object;
 
@@ -247,13 +257,14 @@ TEST_F(LevelSetupTest, AFailureEndsTheCreationStepUnpublished) {
          "<itemDependsOnThisItemList>-1</itemDependsOnThisItemList>"
          "<itemThatNeedsToBeDoneBeforeThisOne>-1</itemThatNeedsToBeDoneBeforeThisOne></level></xml>",
          2, "has no element \"itemsList\"", false, false},
-        {"a dependency list shorter than the items", test::LevelsXml({{"1", "1", "2", "0,2,0", "-1,-1", "-1,-1,-1"}}),
-         2, "fewer than \"itemsList\"", false, false},
+        {"a dependency list shorter than the items",
+         test::LevelsXml({{"1", "1", "2", "0,2,0", "-1,-1", "-1,-1,-1"}}), 2, "fewer than \"itemsList\"",
+         false, false},
         {"too few items for the phase", test::LevelsXml({{"1", "1", "2", "0"}}), 2, "too few", true, false},
-        {"an item number beyond the scene's items", test::LevelsXml({{"1", "1", "2", "0,9"}}), 2, "no item 9", true,
-         false},
-        {"fewer phase sizes than phases", test::LevelsXml({{"1", "2", "2", "0,2,0"}}), 2, "\"itemsPerPhase\" has 1",
+        {"an item number beyond the scene's items", test::LevelsXml({{"1", "1", "2", "0,9"}}), 2, "no item 9",
          true, false},
+        {"fewer phase sizes than phases", test::LevelsXml({{"1", "2", "2", "0,2,0"}}), 2,
+         "\"itemsPerPhase\" has 1", true, false},
         {"no character for the patient", good, 0, "no character for patient 0", true, true},
     };
     for (const Case& c : cases) {

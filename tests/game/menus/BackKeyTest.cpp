@@ -1,6 +1,6 @@
+#include "MenuWorld.h"
 #include "engine/ui/Button.h"
 #include "game/menus/MainMenuButton.h"
-#include "MenuWorld.h"
 
 namespace tt {
 namespace {
@@ -10,7 +10,8 @@ class BackKeyTest : public test::MenuWorld {
     static test::MenuSceneSetup WithPopups(std::string menuName = "MainMenu") {
         test::MenuSceneSetup s;
         s.menuName = std::move(menuName);
-        s.popups = {"PopUpA", "PopUpRate", "PlastersPopup", "ThermometersPopup", "HammerPopup", "MagicPotionPanel"};
+        s.popups = {"PopUpA",      "PopUpRate",       "PlastersPopup", "ThermometersPopup",
+                    "HammerPopup", "MagicPotionPanel"};
         return s;
     }
     GameObject& Popup(const std::string& name) { return Get("Canvas/PopUps/" + name); }
@@ -41,7 +42,8 @@ TEST_F(BackKeyTest, InTheMainSceneItQuitsOnlyFromTheMainMenuWithNoPopupUp) {
         bool popupUp;
         bool quits;
     };
-    for (Case c : {Case{"MainMenu", false, true}, Case{"MainMenu", true, false}, Case{"HomeMenu", false, false}}) {
+    for (Case c :
+         {Case{"MainMenu", false, true}, Case{"MainMenu", true, false}, Case{"HomeMenu", false, false}}) {
         SCOPED_TRACE(std::string(c.menu) + (c.popupUp ? " with a popup" : ""));
         StartIn("MainScene", {{"MainScene", test::MenuScene(WithPopups(c.menu))}});
         if (c.popupUp) Manager().ShowPopUpMenu(&Popup("PopUpA"));
@@ -65,9 +67,9 @@ TEST_F(BackKeyTest, InTheLevelItClosesOnlyTheVariantPopupsOnceTheyAreOpen) {
         bool closes;
     };
     const Case cases[] = {
-        {"PlastersPopup", 1.3, true},     {"ThermometersPopup", 1.3, true}, {"HammerPopup", 1.3, true},
-        {"PlastersPopup", 0.5, false},  // still opening
-        {"MagicPotionPanel", 1.3, false},  // a mini-game waits for its own end
+        {"PlastersPopup", 1.3, true},     {"ThermometersPopup", 1.3, true},
+        {"HammerPopup", 1.3, true},       {"PlastersPopup", 0.5, false},  // still opening
+        {"MagicPotionPanel", 1.3, false},                                 // a mini-game waits for its own end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.popup) + " after " + std::to_string(c.openFor));
@@ -88,7 +90,8 @@ TEST_F(BackKeyTest, InTheMainMenuItOpensTheRateUsOrExitPanelAndClosesItAgain) {
         const char* shown;  // nullptr: the first release only resets a panel left open
     };
     for (Case c : {Case{0, 0, "RateUsPanel"}, Case{1, 0, "ExitPanel"}, Case{0, 1, nullptr}}) {
-        SCOPED_TRACE(std::string("RateUs ") + std::to_string(c.rateUs) + " escbtn " + std::to_string(c.escbtn));
+        SCOPED_TRACE(std::string("RateUs ") + std::to_string(c.rateUs) + " escbtn " +
+                     std::to_string(c.escbtn));
         prefs->SetInt("RateUs", c.rateUs);
         prefs->SetInt("escbtn", c.escbtn);
         StartIn("MainScene");

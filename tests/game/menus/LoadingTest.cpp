@@ -9,7 +9,8 @@ class LoadingTest : public test::MenuWorld {
   protected:
     static Builders Small(test::MenuSceneSetup setup = {}) {
         Builders b;
-        for (const char* name : {"MainScene", "CharacterSelect", "Level", "Loading"}) b[name] = test::MenuScene(setup);
+        for (const char* name : {"MainScene", "CharacterSelect", "Level", "Loading"})
+            b[name] = test::MenuScene(setup);
         return b;
     }
     GameObject& Holder() { return Get("Canvas/LoadingHolder"); }
@@ -121,19 +122,21 @@ TEST_F(LoadingTest, ImmediateLoadsLogWhatTheyCannotLoadAndStay) {
 TEST_F(LoadingTest, HomeAndNextPatientChangeSceneOnlyFromTheirScenes) {
     struct Case {
         const char* from;
-        bool home;  // else next patient
+        bool home;       // else next patient
         const char* to;  // nullptr: stays
     };
     const Case cases[] = {
-        {"MainScene", true, nullptr},       {"Level", true, "MainScene"},
+        {"MainScene", true, nullptr},           {"Level", true, "MainScene"},
         {"CharacterSelect", true, "MainScene"}, {"Level", false, "CharacterSelect"},
-        {"MainScene", false, nullptr},      {"CharacterSelect", false, nullptr},
+        {"MainScene", false, nullptr},          {"CharacterSelect", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + (c.home ? " home" : " next patient"));
         StartIn(c.from, Small());
-        if (c.home) Manager().HomeButtonPressed();
-        else Manager().GoToNextPatient();
+        if (c.home)
+            Manager().HomeButtonPressed();
+        else
+            Manager().GoToNextPatient();
         EXPECT_TRUE(GlobalVariables::playLoadingDepart);
         SecondsUntilScene(c.to ? c.to : "none", 3);
         EXPECT_EQ(Scene(), c.to ? c.to : c.from);

@@ -1,12 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "engine/EngineSetup.h"
 #include "engine/anim/Animator.h"
@@ -25,9 +25,9 @@
 #include "game/menus/Paused_Menu.h"
 #include "game/menus/Rate.h"
 #include "game/menus/RateUs.h"
-#include "game/scenes/Scenes.h"
 #include "game/scenes/LoadingCover.h"
 #include "game/scenes/SceneKit.h"
+#include "game/scenes/Scenes.h"
 #include "game/state/GlobalVariables.h"
 #include "game/state/SoundManager.h"
 #include "support/Harness.h"
@@ -72,10 +72,14 @@ class MenuWorld : public ::testing::Test {
             RegisterGameScenes(h->runtime);
             return;
         }
-        const std::pair<const char*, SceneBuilder> order[] = {
-            {"Intro", BuildIntroScene},     {"MainScene", BuildMainScene}, {"CharacterSelect", BuildCharacterSelectScene},
-            {"Level", BuildLevelScene},     {"Splash", BuildSplashScene},  {"MapScene", BuildMapScene},
-            {"Loading", BuildLoadingScene}, {"Scene1", BuildScene1}};
+        const std::pair<const char*, SceneBuilder> order[] = {{"Intro", BuildIntroScene},
+                                                              {"MainScene", BuildMainScene},
+                                                              {"CharacterSelect", BuildCharacterSelectScene},
+                                                              {"Level", BuildLevelScene},
+                                                              {"Splash", BuildSplashScene},
+                                                              {"MapScene", BuildMapScene},
+                                                              {"Loading", BuildLoadingScene},
+                                                              {"Scene1", BuildScene1}};
         for (const auto& [name, builder] : order) {
             auto it = replaced.find(name);
             h->runtime.RegisterScene(name, it != replaced.end() ? it->second : builder);
@@ -158,8 +162,8 @@ class MenuWorld : public ::testing::Test {
             Folder() {
                 std::filesystem::create_directories(dir);
                 std::error_code ignored;
-                std::filesystem::create_directory_symlink(std::filesystem::path(TT_SOURCE_ASSETS) / "art", dir / "art",
-                                                          ignored);
+                std::filesystem::create_directory_symlink(std::filesystem::path(TT_SOURCE_ASSETS) / "art",
+                                                          dir / "art", ignored);
             }
             ~Folder() {
                 std::error_code ignored;
@@ -198,17 +202,20 @@ inline SceneBuilder MenuScene(MenuSceneSetup setup = {}) {
         GameObject& menu = kit::Popup(canvas.transform(), setup.menuName, {720, 1280});
         manager.currentMenu = menu.AddComponent<Menu>();
         GameObject& popups = kit::Stretch(canvas.transform(), "PopUps");
-        for (const std::string& name : setup.popups) kit::Popup(popups.transform(), name, {600, 600}).AddComponent<Menu>();
+        for (const std::string& name : setup.popups)
+            kit::Popup(popups.transform(), name, {600, 600}).AddComponent<Menu>();
         GameObject& message = kit::Popup(popups.transform(), "PopUpMessage", {600, 420});
         message.AddComponent<Menu>();
         Transform& body = *message.transform().Find("AnimationHolder/Body");
         kit::Label(kit::Node(body, "HeaderHolder").transform(), "TextHeader", "Title", 40, {0, 0}, {500, 80});
         GameObject& content = kit::Node(body, "ContentHolder");
-        kit::Label(kit::Node(content.transform(), "TextBG").transform(), "TextMessage", "Message", 30, {0, 0}, {500, 80});
+        kit::Label(kit::Node(content.transform(), "TextBG").transform(), "TextMessage", "Message", 30, {0, 0},
+                   {500, 80});
         manager.breathParticle = rt.CreateObject("BreathParticle");
         if (setup.soundButton) {
-            GameObject& button = kit::MakeButton(canvas.transform(), "SoundButton", "btn_sound_on", {-90, -100},
-                                                 {130, 130}, &canvas, "ToggleSound", {}, kit::anchor::TopRight);
+            GameObject& button =
+                kit::MakeButton(canvas.transform(), "SoundButton", "btn_sound_on", {-90, -100}, {130, 130},
+                                &canvas, "ToggleSound", {}, kit::anchor::TopRight);
             kit::Stretch(button.transform(), "Glow");
             GameObject& off = kit::Stretch(button.transform(), "off");
             kit::AddImage(off, "btn_sound_off").SetEnabled(false);

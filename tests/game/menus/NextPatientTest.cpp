@@ -1,5 +1,5 @@
-#include "game/state/TextList.h"
 #include "MenuWorld.h"
+#include "game/state/TextList.h"
 
 namespace tt {
 namespace {

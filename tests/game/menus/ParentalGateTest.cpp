@@ -2,8 +2,8 @@
 #include <set>
 #include <sstream>
 
-#include "game/state/GameSettings.h"
 #include "MenuWorld.h"
+#include "game/state/GameSettings.h"
 
 namespace tt {
 namespace {

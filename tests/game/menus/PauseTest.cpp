@@ -1,7 +1,7 @@
+#include "MenuWorld.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/menus/ClickedDetactorAds.h"
-#include "MenuWorld.h"
 
 namespace tt {
 namespace {

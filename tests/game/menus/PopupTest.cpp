@@ -1,8 +1,8 @@
 #include <functional>
 
+#include "MenuWorld.h"
 #include "engine/ui/Text.h"
 #include "game/menus/Menu.h"
-#include "MenuWorld.h"
 
 namespace tt {
 namespace {
@@ -107,13 +107,15 @@ TEST_F(PopupTest, MessagePopupFillsItsTextsAndOpensAsTheOperationSays) {
     };
     const Case cases[] = {
         {"ShowPopUpMessage", [](MenuManager& m) { m.ShowPopUpMessage("T", "M"); }, true, true, true},
-        {"ShowPopUpMessageTitleText", [](MenuManager& m) { m.ShowPopUpMessageTitleText("T"); }, true, false, false},
-        {"ShowPopUpMessageCustomMessageText", [](MenuManager& m) { m.ShowPopUpMessageCustomMessageText("M"); }, false,
-         true, true},
+        {"ShowPopUpMessageTitleText", [](MenuManager& m) { m.ShowPopUpMessageTitleText("T"); }, true, false,
+         false},
+        {"ShowPopUpMessageCustomMessageText",
+         [](MenuManager& m) { m.ShowPopUpMessageCustomMessageText("M"); }, false, true, true},
         {"ShowPopUpDialog", [](MenuManager& m) { m.ShowPopUpDialog("T", "M"); }, true, true, true},
-        {"ShowPopUpDialogTitleText", [](MenuManager& m) { m.ShowPopUpDialogTitleText("T"); }, true, false, false},
-        {"ShowPopUpDialogCustomMessageText", [](MenuManager& m) { m.ShowPopUpDialogCustomMessageText("M"); }, false,
-         true, true},
+        {"ShowPopUpDialogTitleText", [](MenuManager& m) { m.ShowPopUpDialogTitleText("T"); }, true, false,
+         false},
+        {"ShowPopUpDialogCustomMessageText", [](MenuManager& m) { m.ShowPopUpDialogCustomMessageText("M"); },
+         false, true, true},
     };
     const std::string body = "Canvas/PopUps/PopUpMessage/AnimationHolder/Body/";
     for (const Case& c : cases) {

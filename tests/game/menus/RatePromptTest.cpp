@@ -1,5 +1,5 @@
-#include "game/menus/Menu.h"
 #include "MenuWorld.h"
+#include "game/menus/Menu.h"
 
 namespace tt {
 namespace {
@@ -31,10 +31,12 @@ TEST_F(RatePromptTest, TheStoredStartCountDecidesThePrompt) {
         int startsAfter;
     };
     const Case cases[] = {
-        {-1, -1, false, 1}, {4, -1, false, 5}, {5, -1, true, 0}, {9, 0, true, 0}, {5, 1, false, 6}, {30, 2, false, 31},
+        {-1, -1, false, 1}, {4, -1, false, 5}, {5, -1, true, 0},
+        {9, 0, true, 0},    {5, 1, false, 6},  {30, 2, false, 31},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("stored " + std::to_string(c.storedStarts) + ", rated " + std::to_string(c.alreadyRated));
+        SCOPED_TRACE("stored " + std::to_string(c.storedStarts) + ", rated " +
+                     std::to_string(c.alreadyRated));
         {
             PreferenceStore store(folder / "prefs.json");
             store.DeleteAll();

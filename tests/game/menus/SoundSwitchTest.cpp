@@ -1,7 +1,7 @@
+#include "MenuWorld.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/menus/ClickedDetactorAds.h"
-#include "MenuWorld.h"
 
 namespace tt {
 namespace {

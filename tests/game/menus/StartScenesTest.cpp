@@ -1,6 +1,6 @@
+#include "MenuWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "game/menus/MainMenuSetup.h"
-#include "MenuWorld.h"
 
 namespace tt {
 namespace {
@@ -13,12 +13,12 @@ TEST_F(StartScenesTest, TheIntroPicksAResolutionForLargeScreensAndGoesToTheSplas
         int toWidth, toHeight;
     };
     const Case cases[] = {
-        {1080, 1920, 720, 1280},  // aspect 0.5625
-        {1040, 1600, 800, 1280},  // 0.65
-        {1200, 1600, 960, 1280},  // 0.75
-        {800, 1280, 800, 1280},   // not wide enough for any rule
-        {1080, 1800, 1080, 1800}, // exactly 0.6: the bounds are strict
-        {1400, 2000, 1400, 2000}, // exactly 0.7
+        {1080, 1920, 720, 1280},   // aspect 0.5625
+        {1040, 1600, 800, 1280},   // 0.65
+        {1200, 1600, 960, 1280},   // 0.75
+        {800, 1280, 800, 1280},    // not wide enough for any rule
+        {1080, 1800, 1080, 1800},  // exactly 0.6: the bounds are strict
+        {1400, 2000, 1400, 2000},  // exactly 0.7
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "MenuRun.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/menus/DailyRewards.h"
 #include "game/state/PreferenceKeys.h"
-#include "MenuRun.h"
 
 namespace tt {
 namespace {
@@ -18,7 +18,9 @@ constexpr const char* Popup = "PopUps/DailyReward";
 constexpr const char* CoinText = "PopUps/DailyReward/AnimationHolder/Body/CoinsHolder/AnimationHolder/Text";
 constexpr const char* CollectButton = "PopUps/DailyReward/AnimationHolder/Body/CoinsHolder/CollectButton";
 
-LocalDate On(int year, int month, int day, int hour = 12) { return LocalDate{year, month, day, hour, 0, 0}; }
+LocalDate On(int year, int month, int day, int hour = 12) {
+    return LocalDate{year, month, day, hour, 0, 0};
+}
 
 class DailyRewardsRun : public test::MenuRun {
   protected:
@@ -33,7 +35,9 @@ class DailyRewardsRun : public test::MenuRun {
     bool PopupShowing() const { return At("PopUps/DailyReward/AnimationHolder").activeInHierarchy(); }
     std::string Coins() const { return At(CoinText).GetComponent<Text>()->text; }
     DailyRewards& Rewards() const { return *At(Popup).GetComponent<DailyRewards>(); }
-    std::string Day(int n) const { return "PopUps/DailyReward/AnimationHolder/Body/Days/Day" + std::to_string(n); }
+    std::string Day(int n) const {
+        return "PopUps/DailyReward/AnimationHolder/Body/Days/Day" + std::to_string(n);
+    }
 
     // Frame by frame until `done` or `seconds` run out, noting every new coin count shown.
     std::vector<std::string> WatchCoins(double seconds, const std::function<bool()>& done = {}) {
@@ -90,7 +94,8 @@ TEST_F(DailyRewardsRun, StartClassifiesTheDaySinceTheLastVisit) {
         h->Seconds(0.5);
 
         EXPECT_EQ(PopupShowing(), c.arrives);
-        EXPECT_EQ(PopupAnimator().GetCurrentStateName(), c.arrives ? "DailyRewardArrival" : "DailyRewardHidden");
+        EXPECT_EQ(PopupAnimator().GetCurrentStateName(),
+                  c.arrives ? "DailyRewardArrival" : "DailyRewardHidden");
         EXPECT_EQ(DailyRewards::LevelReward, c.day);
         EXPECT_EQ(Coins(), "0");
         if (c.arrives) {
@@ -131,7 +136,8 @@ TEST_F(DailyRewardsRun, TakingDayThreeCountsZeroTo300InTenStepsThenThePopupLeave
     for (const std::string& shown : WatchCoins(1.0, [&] { return Coins() == "300"; })) seen.push_back(shown);
     const double counted = h->runtime.time().time - start;
 
-    EXPECT_EQ(seen, (std::vector<std::string>{"30", "60", "90", "120", "150", "180", "210", "240", "270", "300"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"30", "60", "90", "120", "150", "180", "210", "240", "270", "300"}));
     // Nine waits of 0.07 s between the ten steps, each ending on the first frame after it.
     EXPECT_GE(counted, 9 * DailyRewards::CountStepSeconds - Runtime::kHeadlessFrame);
     EXPECT_LE(counted, 9 * (DailyRewards::CountStepSeconds + Runtime::kHeadlessFrame));
@@ -171,7 +177,8 @@ TEST_F(DailyRewardsRun, CoinCountStepsAndEndsOnTheTarget) {
         Coroutine count = Rewards().StartCoroutine(Rewards().moneyCounter(c.amount));
         std::vector<std::string> seen;
         if (Coins() != c.shown) seen.push_back(Coins());
-        for (const std::string& shown : WatchCoins(3.0, [&] { return !count.IsRunning(); })) seen.push_back(shown);
+        for (const std::string& shown : WatchCoins(3.0, [&] { return !count.IsRunning(); }))
+            seen.push_back(shown);
         EXPECT_EQ(seen, c.steps);
         EXPECT_FALSE(count.IsRunning());
         EXPECT_EQ(PopupAnimator().GetCurrentStateName(), "DailyRewardDeparting");

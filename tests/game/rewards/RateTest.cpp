@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "MenuRun.h"
 #include "engine/ui/Image.h"
 #include "game/menus/Rate.h"
 #include "game/state/PreferenceKeys.h"
-#include "MenuRun.h"
 
 namespace tt {
 namespace {
@@ -125,7 +125,8 @@ TEST_F(RateRun, AnyAnswerEndsThePromptForGoodButLaterDoesNot) {
 TEST(RateLink, TheStoreLinkTakesTheWebLinksFirstQuery) {
     EXPECT_EQ(Rate::StoreLinkFor("https://toothtown.example/details?id=com.toothtown.dentist"),
               "market://details?id=com.toothtown.dentist");
-    EXPECT_EQ(Rate::StoreLinkFor("https://toothtown.example/details?id=com.a?ref=menu"), "market://details?id=com.a");
+    EXPECT_EQ(Rate::StoreLinkFor("https://toothtown.example/details?id=com.a?ref=menu"),
+              "market://details?id=com.a");
     EXPECT_EQ(Rate::StoreLinkFor("https://toothtown.example/details"), "");
 }
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "MenuRun.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/menus/MainMenuButton.h"
 #include "game/state/PreferenceKeys.h"
-#include "MenuRun.h"
 
 namespace tt {
 namespace {

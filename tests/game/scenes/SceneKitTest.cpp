@@ -12,7 +12,7 @@ namespace tt {
 namespace {
 
 class Receiver : public Behaviour<Receiver> {
-public:
+  public:
     int got = -1;
     void Take(int v) { got = v; }
     static void DeclareCalls(CallTable& t) { t.Add("Take", &Receiver::Take); }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -46,7 +46,8 @@ class GlobalVariablesTest : public ::testing::Test {
         InputSystem::Ensure(h->runtime);
         h->runtime.SetPreferences(prefs.get());
         h->runtime.RegisterScene("CharacterSelect", [](Runtime&) {});
-        h->Scene("Intro", [](Runtime& rt) { rt.CreateObject("GlobalVariables").AddComponent<GlobalVariables>(); });
+        h->Scene("Intro",
+                 [](Runtime& rt) { rt.CreateObject("GlobalVariables").AddComponent<GlobalVariables>(); });
         h->Frames(1);
     }
     void Quit() {
@@ -55,7 +56,9 @@ class GlobalVariablesTest : public ::testing::Test {
         prefs.reset();
     }
     // The stored value as the next start would find it on disk.
-    std::string OnDisk(std::string_view key) const { return PreferenceStore(folder / "prefs.json").GetString(key); }
+    std::string OnDisk(std::string_view key) const {
+        return PreferenceStore(folder / "prefs.json").GetString(key);
+    }
 
     fs::path folder;
     std::unique_ptr<PreferenceStore> prefs;
@@ -82,7 +85,8 @@ TEST_F(GlobalVariablesTest, FirstStartCreatesBothListsAndSurvivesSceneLoads) {
     h->runtime.LoadScene("CharacterSelect");
     h->Frames(2);
     EXPECT_EQ(h->runtime.FindObjectOfType<GlobalVariables>(), state);
-    EXPECT_EQ(GlobalVariables::selectedCharacterIndex, 4) << "a scene load must not run the creation step again";
+    EXPECT_EQ(GlobalVariables::selectedCharacterIndex, 4)
+        << "a scene load must not run the creation step again";
     EXPECT_FALSE(h->log.Contains(LogLevel::Warning, "")) << h->Log();
     EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
 

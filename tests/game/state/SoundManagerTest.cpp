@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -26,7 +26,8 @@ struct TempFolder {
     fs::path path;
     TempFolder() {
         static int serial = 0;
-        path = fs::temp_directory_path() / ("tt-sounds-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        path = fs::temp_directory_path() /
+               ("tt-sounds-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -66,7 +67,9 @@ class SoundGame {
         h.runtime.LoadScene(scene);
         h.Frames(1);
     }
-    bool Errors() const { return h.log.Contains(LogLevel::Error, "") || h.log.Contains(LogLevel::Warning, ""); }
+    bool Errors() const {
+        return h.log.Contains(LogLevel::Error, "") || h.log.Contains(LogLevel::Warning, "");
+    }
 
     TempFolder folder;
     PreferenceStore prefs;
@@ -223,7 +226,8 @@ TEST(SoundManager, MenuMusicStartsAfterLoadingTheMenusAndTheLevel) {
     struct Case {
         const char* scene;
         bool plays;
-    } cases[] = {{"MainScene", true}, {"CharacterSelect", true}, {"Level", true}, {"Splash", false}, {"Intro", false}};
+    } cases[] = {
+        {"MainScene", true}, {"CharacterSelect", true}, {"Level", true}, {"Splash", false}, {"Intro", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         SoundGame game;

@@ -42,7 +42,9 @@ struct Others {
     bool NoneLocked() const { return neighbour->enabled() && side->enabled() && outer->enabled(); }
 };
 
-Others OthersOf(ToolScene& s, const Tool& neighbour) { return {neighbour.drag, s.sideTool, s.outerItem}; }
+Others OthersOf(ToolScene& s, const Tool& neighbour) {
+    return {neighbour.drag, s.sideTool, s.outerItem};
+}
 
 // ---------------------------------------------------------------- the report to the level
 
@@ -138,7 +140,9 @@ TEST(HoldItemOverItemFinishing, TheLastSubItemFinishesItsParentsSpotAndTheParent
 
         // The panel: a board with the sub-items' holder and the "Button" whose first child shows
         // when every sub-item is done.
-        Transform& board = kit::Stretch(panel->transform().Find("AnimationHolder")->gameObject().transform(), "Board").transform();
+        Transform& board =
+            kit::Stretch(panel->transform().Find("AnimationHolder")->gameObject().transform(), "Board")
+                .transform();
         GameObject& holder = kit::Stretch(board, "SubItems");
         GameObject& button = kit::Node(board, "Button", {0, -450}, {150, 150});
         next = &kit::Node(button.transform(), "Next");
@@ -193,7 +197,8 @@ TEST(HoldItemOverItemFirstTouch, APopupItemMarksTheSpotOpensItsPopupAndLocksTheO
         int unlockedFrames;  // still unlocked this many frames after the touch
         int lockedFrames;    // locked by then
     };
-    for (Case c : {Case{"no predecessor: 0.05 s", false, 2, 4}, Case{"with a predecessor: 0.4 s", true, 22, 26}}) {
+    for (Case c :
+         {Case{"no predecessor: 0.05 s", false, 2, 4}, Case{"with a predecessor: 0.4 s", true, 22, 26}}) {
         SCOPED_TRACE(c.name);
         ToolScene s;
         Tool braces, neighbour, gel;
@@ -233,7 +238,8 @@ TEST(HoldItemOverItemFirstTouch, APopupItemMarksTheSpotOpensItsPopupAndLocksTheO
 
         s.Press(*braces.object);
         s.MoveTo(*spot);
-        ASSERT_TRUE(Until(s, [&] { return popup->activeSelf(); }, 3));
+        ASSERT_TRUE(Until(
+            s, [&] { return popup->activeSelf(); }, 3));
         EXPECT_TRUE(popup->GetComponent<Menu>()->IsOpen());
         EXPECT_TRUE(s.menus->popupOpened);
         EXPECT_TRUE(braces->itemsDone[0]);
@@ -276,7 +282,8 @@ TEST(HoldItemOverItemFirstTouch, OnlyOnePopupOpensAtATimeAndAnItemWhosePopupCann
     });
     // A popup that does not cover the strip, so the item can still be picked up.
     other->transform().Find("Dim")->gameObject().GetComponent<Image>()->raycastTarget = false;
-    other->transform().Find("AnimationHolder/Body")->gameObject().GetComponent<Image>()->raycastTarget = false;
+    other->transform().Find("AnimationHolder/Body")->gameObject().GetComponent<Image>()->raycastTarget =
+        false;
     s.menus->ShowPopUpMenu(other);
     s.Carry(braces, *spot);
     EXPECT_FALSE(popup->activeSelf());
@@ -363,7 +370,8 @@ TEST(HoldItemOverItemWaiting, TheWaitTheClockAndTheSettleTimeDecideWhenTheItemsM
         bool clock, disappears;
         double unlockAt;  // seconds after the touch
     };
-    for (Case c : {Case{"wait, then settle", false, false, 1 + 0.7}, Case{"wait and clock, then settle", true, false, 1 + 3.9 + 0.7},
+    for (Case c : {Case{"wait, then settle", false, false, 1 + 0.7},
+                   Case{"wait and clock, then settle", true, false, 1 + 3.9 + 0.7},
                    Case{"invisible while waiting with the clock", true, true, 1 + 3.9},
                    Case{"invisible while waiting", false, true, 1}}) {
         SCOPED_TRACE(c.name);
@@ -388,7 +396,8 @@ TEST(HoldItemOverItemWaiting, TheWaitTheClockAndTheSettleTimeDecideWhenTheItemsM
         CanvasGroup& look = *dryer.object->GetComponent<CanvasGroup>();
         s.Press(*dryer.object);
         s.MoveTo(*spot);
-        ASSERT_TRUE(Until(s, [&] { return dryer->alreadyWaiting; }, 3));
+        ASSERT_TRUE(Until(
+            s, [&] { return dryer->alreadyWaiting; }, 3));
         const double touched = s.Now();
         const glm::vec3 onSpot = dryer.object->transform().localPosition();
         s.Release();
@@ -428,7 +437,9 @@ TEST(HoldItemOverItemWaiting, TheWaitTheClockAndTheSettleTimeDecideWhenTheItemsM
         EXPECT_EQ(s.Completed(), 1);
         EXPECT_EQ(look.alpha, 1.0f);
         EXPECT_FALSE(spot.mark->enabled()) << "the waited spot's mark is switched off";
-        EXPECT_TRUE(Until(s, [&] { return !dryer.drag->returningToStartPosition; }, 240)) << "and the item goes home";
+        EXPECT_TRUE(Until(
+            s, [&] { return !dryer.drag->returningToStartPosition; }, 240))
+            << "and the item goes home";
         EXPECT_EQ(glm::vec2(dryer.object->transform().localPosition()), glm::vec2(0, -500));
     }
 }
@@ -464,7 +475,8 @@ TEST(HoldItemOverItemWaiting, AnItemThatLeftItsSpotWhileWaitingStillFinishesThat
 
 // ---------------------------------------------------------------- flying onto a spot
 
-TEST(HoldItemOverItemFlight, AFlyingItemStepsAtMost1600UnitsAStepAnimatesTwoSecondsAndThenGoesHomeOrOpensItsPopup) {
+TEST(HoldItemOverItemFlight,
+     AFlyingItemStepsAtMost1600UnitsAStepAnimatesTwoSecondsAndThenGoesHomeOrOpensItsPopup) {
     for (bool opensPopup : {false, true}) {
         SCOPED_TRACE(opensPopup ? "opens its popup" : "goes home");
         ToolScene s;
@@ -523,7 +535,8 @@ TEST(HoldItemOverItemFlight, AFlyingItemStepsAtMost1600UnitsAStepAnimatesTwoSeco
         if (opensPopup) {
             EXPECT_TRUE(spray.drag->returningToStartPosition) << "sent home for when the popup is done";
         } else {
-            EXPECT_TRUE(Until(s, [&] { return !spray.drag->returningToStartPosition; }, 400));
+            EXPECT_TRUE(Until(
+                s, [&] { return !spray.drag->returningToStartPosition; }, 400));
             EXPECT_EQ(glm::vec2(t.localPosition()), glm::vec2(0, -500));
         }
     }
@@ -548,9 +561,11 @@ TEST(HoldItemOverItemFlight, AFlyingPopupItemReachingItsSpotSettlesOnItAndShowsT
     });
     s.Press(*spray.object);
     s.MoveTo(s.ScreenOf(*spot) + glm::vec2(50, 30));
-    ASSERT_TRUE(Until(s, [&] { return spray->itemsDone[0]; }, 3));
+    ASSERT_TRUE(Until(
+        s, [&] { return spray->itemsDone[0]; }, 3));
     s.Frames(6);
-    EXPECT_EQ(glm::vec2(spray.object->transform().localPosition()), glm::vec2(0, 100)) << "it settles on the spot";
+    EXPECT_EQ(glm::vec2(spray.object->transform().localPosition()), glm::vec2(0, 100))
+        << "it settles on the spot";
     EXPECT_FALSE(popup->activeSelf());
     s.Seconds(2.1);
     EXPECT_TRUE(popup->activeSelf());
@@ -559,7 +574,8 @@ TEST(HoldItemOverItemFlight, AFlyingPopupItemReachingItsSpotSettlesOnItAndShowsT
 
 // ---------------------------------------------------------------- pictures on the spot
 
-TEST(HoldItemOverItemPictures, TheChosenPicturesGoOnTheTouchedSpotAndARottenToothIsDrawnAboveTheMouthForTwoSeconds) {
+TEST(HoldItemOverItemPictures,
+     TheChosenPicturesGoOnTheTouchedSpotAndARottenToothIsDrawnAboveTheMouthForTwoSeconds) {
     for (const char* spotName : {"RottenTooth1", "Molar"}) {
         SCOPED_TRACE(spotName);
         ToolScene s;

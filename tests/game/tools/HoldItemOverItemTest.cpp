@@ -19,8 +19,12 @@ using test::Spot;
 using test::Tool;
 using test::ToolScene;
 
-bool Active(const GameObject* o) { return o && o->activeSelf(); }
-bool Active(const Ref<GameObject>& o) { return Active(o.get()); }
+bool Active(const GameObject* o) {
+    return o && o->activeSelf();
+}
+bool Active(const Ref<GameObject>& o) {
+    return Active(o.get());
+}
 
 int Alive(const std::vector<Spot>& spots) {
     int n = 0;
@@ -43,7 +47,8 @@ TEST(HoldItemOverItemSpots, DrawsFromTheMinimumUpToButNotTheMaximumAndRemovesThe
             Tool tool;
             std::vector<Spot> spots;
             s.Load([&](ToolScene& f) {
-                for (int i = 0; i < 5; ++i) spots.push_back(f.AddSpot("Spot" + std::to_string(i), {-300.0f + 150 * i, 0}));
+                for (int i = 0; i < 5; ++i)
+                    spots.push_back(f.AddSpot("Spot" + std::to_string(i), {-300.0f + 150 * i, 0}));
                 tool = f.AddTool("Laser", {0, -500});
                 tool->fadeout = true;
                 tool->progressTime = 3;
@@ -63,7 +68,8 @@ TEST(HoldItemOverItemSpots, DrawsFromTheMinimumUpToButNotTheMaximumAndRemovesThe
                 const std::string spot = tool->targetItems[std::size_t(i)]->name();
                 EXPECT_EQ(tool->indicatorImagesObjects.at(std::size_t(i))->name(), spot + "Marker");
                 EXPECT_EQ(tool->fadeoutImages.at(std::size_t(i))->gameObject().name(), spot + "Mark");
-                EXPECT_FALSE(tool->indicatorImagesObjects[std::size_t(i)]->activeSelf()) << "markers wait for a grab";
+                EXPECT_FALSE(tool->indicatorImagesObjects[std::size_t(i)]->activeSelf())
+                    << "markers wait for a grab";
             }
             EXPECT_EQ(Alive(spots), n);
             int marks = 0;
@@ -104,8 +110,10 @@ TEST(HoldItemOverItemSpots, ADependentItemTakesOverTheSamePlacesInTheSameOrder) 
         ASSERT_EQ(second->itemsDone.size(), first->targetItems.size());
         ASSERT_EQ(second->progressTimeByItem.size(), first->targetItems.size());
         for (std::size_t i = 0; i < first->targetItems.size(); ++i) {
-            EXPECT_EQ(second->targetItems[i]->transform().position(), first->targetItems[i]->transform().position());
-            EXPECT_EQ(second->indicatorImagesObjects.at(i)->name(), second->targetItems[i]->name() + "Marker");
+            EXPECT_EQ(second->targetItems[i]->transform().position(),
+                      first->targetItems[i]->transform().position());
+            EXPECT_EQ(second->indicatorImagesObjects.at(i)->name(),
+                      second->targetItems[i]->name() + "Marker");
         }
         EXPECT_EQ(Alive(a), int(first->targetItems.size()));
         EXPECT_EQ(Alive(b), int(first->targetItems.size()));
@@ -120,7 +128,8 @@ TEST(HoldItemOverItemSpots, ADrawAfterTheRottenTeethAreWiredInChoosesAfresh) {
     std::vector<Spot> placeholders;
     Spot first, second;
     s.Load([&](ToolScene& f) {
-        for (int i = 0; i < 4; ++i) placeholders.push_back(f.AddSpot("Place" + std::to_string(i), {-300.0f + 200 * i, 400}));
+        for (int i = 0; i < 4; ++i)
+            placeholders.push_back(f.AddSpot("Place" + std::to_string(i), {-300.0f + 200 * i, 400}));
         first = f.AddSpot("RottenTooth1", {-150, 100});
         second = f.AddSpot("RottenTooth2", {150, 100});
         clamp = f.AddTool("Clamp", {0, -500});
@@ -276,7 +285,8 @@ TEST(HoldItemOverItemWork, ASpotThePredecessorHasNotDoneMakesItBlinkOncePerConta
     EXPECT_EQ(gel.states->Count("ItemBlinking"), 2);
 }
 
-TEST(HoldItemOverItemWork, WhileOverAnUnfinishedSpotTheToolAnimatesSoundsAndSparklesAndTheDoneSpotCelebrates) {
+TEST(HoldItemOverItemWork,
+     WhileOverAnUnfinishedSpotTheToolAnimatesSoundsAndSparklesAndTheDoneSpotCelebrates) {
     ToolScene s;
     Tool tool;
     Spot spot, away;
@@ -294,9 +304,11 @@ TEST(HoldItemOverItemWork, WhileOverAnUnfinishedSpotTheToolAnimatesSoundsAndSpar
         tool->hideTargetGraphics = true;
         ToolScene::Wake(tool);
     });
-    ParticleSystem& sparkle = *tool.object->transform().Find("ParticleHolder")->gameObject().GetComponent<ParticleSystem>();
+    ParticleSystem& sparkle =
+        *tool.object->transform().Find("ParticleHolder")->gameObject().GetComponent<ParticleSystem>();
     GameObject& picture = spot.object->transform().Find("AnimationHolder")->gameObject();
-    ParticleSystem& finish = *spot.object->transform().Find("ParticleHolder")->gameObject().GetComponent<ParticleSystem>();
+    ParticleSystem& finish =
+        *spot.object->transform().Find("ParticleHolder")->gameObject().GetComponent<ParticleSystem>();
 
     s.Carry(tool, *spot);
     EXPECT_TRUE(tool.anim->IsInState("Working"));
@@ -355,7 +367,8 @@ TEST(HoldItemOverItemHolding, GrabbingShowsTheUnfinishedMarkersAndTheHeldLookAnd
         tool->additionalObjectHolder = extra;
         ToolScene::Wake(tool);
     });
-    ParticleSystem& sparkle = *tool.object->transform().Find("ParticleHolder")->gameObject().GetComponent<ParticleSystem>();
+    ParticleSystem& sparkle =
+        *tool.object->transform().Find("ParticleHolder")->gameObject().GetComponent<ParticleSystem>();
     EXPECT_TRUE(restingLook->activeSelf());
     EXPECT_FALSE(activeLook->activeSelf());
     const std::size_t done = tool->targetItems[0]->name() == "Left" ? 0 : 1;
@@ -372,7 +385,8 @@ TEST(HoldItemOverItemHolding, GrabbingShowsTheUnfinishedMarkersAndTheHeldLookAnd
     EXPECT_FALSE(restingLook->activeSelf());
 
     s.Release();
-    EXPECT_TRUE(s.buttonsHolder->activeSelf()) << "an item with neither waiting nor popup brings the bar back";
+    EXPECT_TRUE(s.buttonsHolder->activeSelf())
+        << "an item with neither waiting nor popup brings the bar back";
     EXPECT_FALSE(tool->indicatorImagesObjects[1 - done]->activeSelf());
     EXPECT_FALSE(sparkle.isEmitting());
     EXPECT_TRUE(tool.anim->IsInState("DryerIdle"));
@@ -498,7 +512,8 @@ TEST(HoldItemOverItemRottenTeeth, Item20CountsEachToothOnceAndIsRetiredOnceItMay
         if (!mayGoHome) {
             clamp.drag->returnToStartPosition = true;
             s.Seconds(0.55);
-            EXPECT_EQ(clamp.object->GetComponent<HoldItemOverItem>(), nullptr) << "asked again every half second";
+            EXPECT_EQ(clamp.object->GetComponent<HoldItemOverItem>(), nullptr)
+                << "asked again every half second";
             EXPECT_EQ(clamp.object->GetComponent<ItemDragScript>(), nullptr);
         }
         s.Press(*clamp.object);
