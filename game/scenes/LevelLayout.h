@@ -10,7 +10,6 @@ namespace tt {
 class Runtime;
 class GameObject;
 class Transform;
-class LevelManager;
 }  // namespace tt
 
 // The geometry the level scene's parts share: where the patient's mouth is once the camera has
@@ -58,21 +57,5 @@ std::vector<glm::vec2> HealthyTeeth();
 inline constexpr int DistanceBetweenPhases = 1000;
 inline constexpr float ItemsLift = 60;
 inline constexpr glm::vec2 ItemSize{114, 114};
-
-// Filled by the tools' builder for the level controller and the scene.
-struct LevelItems {
-    std::vector<Ref<GameObject>> allItems;  // by item number
-    std::vector<Ref<GameObject>> outerItems;
-};
-
-// Builds every item of the level scene into `items` (the strip's item parent) with its spots in
-// `injuries` and popups in `popups`; `level` and `canvas` are the targets of the buttons; a held tool
-// hides `buttonsHolder`, and a taping tool shows what it is in `tutorial`.
-LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuries, Transform& popups,
-                           GameObject& level, GameObject& canvas, Transform& tutorial,
-                           GameObject& buttonsHolder);
-
-// One template per patient, by patient index.
-std::vector<Ref<GameObject>> BuildPatientTemplates(Runtime& runtime);
 
 }  // namespace tt::levelscene

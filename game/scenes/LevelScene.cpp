@@ -18,7 +18,7 @@
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/Paused_Menu.h"
-#include "game/scenes/LevelLayout.h"
+#include "game/scenes/LevelBuilder.h"
 #include "game/scenes/LoadingCover.h"
 #include "game/scenes/MenuPanel.h"
 #include "game/scenes/SceneKit.h"
@@ -159,14 +159,15 @@ GameObject& Confetti(Runtime& runtime, Transform& root) {
 
 }  // namespace
 
+namespace levelscene {
+
 // The treatment: every patient and every item of every patient, which the level controller turns
 // into the selected patient's treatment when the scene starts. The patient waits with the mouth
 // closed; the open-mouth button zooms in, opens the mouth and brings the item strip in. The strip
 // holds three pages side by side that slide under the phase buttons; the camera button on the last
 // page takes the photo, and the next-patient button goes back to the selection. The pause button
 // opens the pause panel at any time.
-void BuildLevelScene(Runtime& runtime) {
-    using namespace levelscene;
+LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     if (!SoundManager::Instance()) BuildGameState(runtime);
     kit::MainCamera(runtime, kit::colors::Mint);
     GameObject& canvas = kit::Canvas(runtime);
@@ -212,11 +213,11 @@ void BuildLevelScene(Runtime& runtime) {
         .GetComponent<Image>()
         ->raycastTarget = false;
     GameObject& phases = kit::Node(strip.transform(), "Phases", {0, 0}, {720, 1280});
-    phases.AddComponent<Animator>(level::PhaseSlidesController(float(DistanceBetweenPhases)));
+    phases.AddComponent<Animator>(level::PhaseSlidesController(float(design.distanceBetweenPhases)));
     std::vector<Ref<GameObject>> pages;
     for (int p = 0; p < 3; ++p) {
         GameObject& page = kit::Node(phases.transform(), "Phase" + std::to_string(p + 1),
-                                     {float(DistanceBetweenPhases * p), 0}, {720, 1280});
+                                     {float(design.distanceBetweenPhases * p), 0}, {720, 1280});
         kit::Picture(page.transform(), "Tab", "btn_phase_" + std::to_string(p + 1), {0, -420}, {84, 84})
             .GetComponent<Image>()
             ->raycastTarget = false;
@@ -246,8 +247,8 @@ void BuildLevelScene(Runtime& runtime) {
     next.AddComponent<Animator>(arrow);
     next.AddComponent<PhaseArrowHint>();
     next.SetActive(false);
-    GameObject& settingsHolder =
-        kit::Node(bar.transform(), "SettingsButtonHolder", {-80, -80}, {120, 120}, kit::anchor::TopRight);
+    GameObject& settingsHolder = kit::Node(bar.transform(), "SettingsButtonHolder", SettingsButtonPlace,
+                                           {120, 120}, kit::anchor::TopRight);
     GameObject& settings = kit::Node(settingsHolder.transform(), "Settings", {0, 0}, {120, 120});
     settings.AddComponent<Animator>(level::SettingsController());
     GameObject& settingsButtons = kit::Node(settings.transform(), "Buttons", {0, 0}, {120, 120});
@@ -297,9 +298,16 @@ void BuildLevelScene(Runtime& runtime) {
     flash.SetActive(false);
     GameObject& loading = kit::LoadingHolder(root);
 
-    LevelItems items = BuildLevelItems(runtime, inner.transform(), injuries.transform(), popups.transform(),
-                                       levelObject, canvas, tutorial.transform(), bar);
-    if (GameObject* camera = items.allItems.back().get())
+    const ItemPlaces places{runtime,
+                            inner.transform(),
+                            injuries.transform(),
+                            popups.transform(),
+                            levelObject,
+                            canvas,
+                            tutorial.transform(),
+                            bar};
+    const LevelItems items = design.items ? design.items(places) : BuildLevelItems(places);
+    if (GameObject* camera = items.allItems.empty() ? nullptr : items.allItems.back().get())
         if (auto* photo = camera->GetComponent<CameraFlash>()) photo->flash = flash.GetComponent<Image>();
     strip.SetActive(false);
 
@@ -309,9 +317,9 @@ void BuildLevelScene(Runtime& runtime) {
     manager.loadingHolder = loading;
 
     auto& lm = levelObject.AddComponent<LevelManager>();
-    lm.distanceBetweenPhases = DistanceBetweenPhases;
+    lm.distanceBetweenPhases = design.distanceBetweenPhases;
     lm.allItems = items.allItems;
-    lm.characters = BuildPatientTemplates(runtime);
+    lm.characters = design.characters ? design.characters(runtime) : BuildPatientTemplates(runtime);
     lm.characterHolder = holder;
     lm.injuriesHolder = injuries;
     lm.itemsHolder = strip;
@@ -334,6 +342,13 @@ void BuildLevelScene(Runtime& runtime) {
     lm.clockAnimationHolder = clock;
     lm.handAnimator = dentistHand.GetComponent<Animator>();
     lm.startGameHandClickHolder = hint;
+    return lm;
+}
+
+}  // namespace levelscene
+
+void BuildLevelScene(Runtime& runtime) {
+    levelscene::BuildLevel(runtime);
 }
 
 }  // namespace tt

@@ -21,7 +21,7 @@
 #include "game/minigames/devices/DressingItem.h"
 #include "game/minigames/devices/Rendgen.h"
 #include "game/minigames/taping/TapingItem.h"
-#include "game/scenes/LevelLayout.h"
+#include "game/scenes/LevelBuilder.h"
 #include "game/scenes/SceneKit.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
@@ -202,20 +202,10 @@ ParticleSystem& Effect(Runtime& runtime, Transform& parent, Fx kind, bool burst)
 
 // ---------------------------------------------------------------- the scene's parts
 
-struct Parts {
-    Runtime& runtime;
-    Transform& items;
-    Transform& injuries;
-    Transform& popups;
-    GameObject& level;
-    GameObject& canvas;
-    Transform& tutorial;
-    GameObject* buttonsHolder;
-};
-
 // A tool of the strip with everything every tool has: its picture, its trigger and body, its fade
 // group and animations, the drag behaviour, its effect and its done mark.
-GameObject& ToolObject(Parts& s, const std::string& name, const std::string& art, glm::vec2 at, Fx fx) {
+GameObject& ToolObject(const ItemPlaces& s, const std::string& name, const std::string& art, glm::vec2 at,
+                       Fx fx) {
     GameObject& o = kit::Node(s.items, name, {0, 0}, ItemSize);
     o.transform().SetLocalPosition({at, 0});
     if (!art.empty()) kit::AddImage(o, art).preserveAspect = true;
@@ -252,7 +242,7 @@ struct Spot {
     Ref<Image> fadingMark;
 };
 
-Spot MakeSpot(Parts& s, const std::string& name, glm::vec2 at, const SpotLook& look) {
+Spot MakeSpot(const ItemPlaces& s, const std::string& name, glm::vec2 at, const SpotLook& look) {
     Spot out;
     GameObject& spot = kit::Node(s.injuries, name, at, look.size);
     spot.AddComponent<BoxCollider2D>(look.size).isTrigger = true;
@@ -313,7 +303,7 @@ struct Built {
     HoldItemOverItem* hold = nullptr;
 };
 
-Built MakeHoldTool(Parts& s, const HoldTool& t) {
+Built MakeHoldTool(const ItemPlaces& s, const HoldTool& t) {
     GameObject& o = ToolObject(s, t.name, t.art, t.at, t.fx);
     auto& drag = *o.GetComponent<ItemDragScript>();
     drag.scaleWhenGrabbed = true;
@@ -359,7 +349,7 @@ struct TapeTool {
     bool makesSad = false;
 };
 
-GameObject& MakeTapingTool(Parts& s, const TapeTool& t, TapingItem*& out) {
+GameObject& MakeTapingTool(const ItemPlaces& s, const TapeTool& t, TapingItem*& out) {
     GameObject& o = ToolObject(s, t.name, t.art, {0, PageRowY}, Fx::Sparkle);
     // The second child is switched on when the tool reaches its spot, and stays on; nothing to see
     // of it yet.
@@ -402,7 +392,7 @@ GameObject& MakeTapingTool(Parts& s, const TapeTool& t, TapingItem*& out) {
 // ---------------------------------------------------------------- special tools
 
 // The breathing popup the gas mask opens once it sits on the patient's face.
-GameObject& GasMaskPopup(Parts& s, GameObject& mask) {
+GameObject& GasMaskPopup(const ItemPlaces& s, GameObject& mask) {
     GameObject& popup = kit::Popup(s.popups, "GasMaskPopup", {560, 520});
     popup.AddComponent<Menu>();
     Transform& body = *popup.transform().Find("AnimationHolder/Body");
@@ -418,7 +408,7 @@ GameObject& GasMaskPopup(Parts& s, GameObject& mask) {
 
 // The X-ray viewer: the small picture in the strip and, while held, the viewer whose window shows
 // the bones; the bones stay where the mouth is while the viewer moves.
-void XRayLooks(Parts& s, GameObject& tool, HoldItemOverItem& hold) {
+void XRayLooks(const ItemPlaces& s, GameObject& tool, HoldItemOverItem& hold) {
     GameObject& strip = kit::Node(tool.transform(), "StripLook", {0, 0}, ItemSize);
     kit::AddImage(strip, "tool_xray").preserveAspect = true;
     GameObject& viewer = kit::Node(tool.transform(), "Viewer", {0, 0}, {230, 230});
@@ -448,6 +438,328 @@ void BloodPressureLooks(GameObject& tool) {
     meter.bloodPressureText = text.GetComponent<Text>();
 }
 
+// ---------------------------------------------------------------- the treatment's tools
+
+// One build of the items: where they go, the places the tools share, and the tools a later one
+// waits for.
+struct Tools {
+    const ItemPlaces& s;
+    LevelItems out;
+    std::vector<glm::vec2> teeth = TeethOnScreen();
+    float d = float(DistanceBetweenPhases);  // from one page to the next
+    TapingItem* plaster = nullptr;
+    TapingItem* meter = nullptr;
+
+    void Put(int index, GameObject& o) { out.allItems[std::size_t(index)] = o; }
+};
+
+// 0: the toothbrush scrubs the plaque away; only strokes to the right or upwards count.
+void Toothbrush(Tools& b) {
+    SpotLook plaque{.mark = "spot_plaque", .markSize = {52, 52}, .markOffset = {0, -8}, .markFades = true};
+    b.Put(0, *MakeHoldTool(b.s, {.name = "Toothbrush",
+                                 .art = "tool_toothbrush",
+                                 .fx = Fx::Bubbles,
+                                 .places = b.teeth,
+                                 .count = 3,
+                                 .look = plaque,
+                                 .sound = "SpongeSound",
+                                 .progressTime = 1,
+                                 .tune =
+                                     [](HoldItemOverItem& h) {
+                                         h.rub = true;
+                                         h.fadeout = true;
+                                         h.itemsProgressSpeed = 1.5f;
+                                     }})
+                  .object);
+}
+
+// 1 and 2: the spray washes the dirt off, then the dryer dries the same teeth.
+void SprayAndDryer(Tools& b) {
+    SpotLook dirt{.mark = "spot_dirt", .markSize = {54, 54}, .markOffset = {0, 10}, .markFades = true};
+    Built spray = MakeHoldTool(b.s, {.name = "Spray",
+                                     .art = "tool_spray",
+                                     .fx = Fx::Water,
+                                     .places = b.teeth,
+                                     .count = 3,
+                                     .look = dirt,
+                                     .sound = "SpraySound",
+                                     .tune = [](HoldItemOverItem& h) { h.fadeout = true; }});
+    SpotLook water{
+        .mark = "spot_water", .markColor = {1, 1, 1, 0.85f}, .markSize = {40, 40}, .markOffset = {14, -18}};
+    Built dryer = MakeHoldTool(b.s, {.name = "Dryer",
+                                     .art = "tool_dryer",
+                                     .fx = Fx::Air,
+                                     .places = b.teeth,
+                                     .count = 3,
+                                     .look = water,
+                                     .sound = "DryerSound",
+                                     .tune = [](HoldItemOverItem& h) { h.hideTargetGraphics = true; }});
+    spray.hold->itemDependsOnThisItem = true;
+    spray.hold->itemThatDependsOnThisItem = dryer.hold;
+    dryer.hold->itemNeedsToBeDoneBeforeThisOne = true;
+    dryer.hold->itemThatNeedToBeDone = spray.hold;
+    b.Put(1, *spray.object);
+    b.Put(2, *dryer.object);
+}
+
+// 3: the pliers pull the rotten teeth. The patient's own teeth are wired in when the mouth opens;
+// until then the candidate list holds empty places, two drawn at the setup and two left for the
+// rotten teeth.
+void Pliers(Tools& b) {
+    Built pliers = MakeHoldTool(b.s, {.name = "Pliers",
+                                      .art = "tool_pliers",
+                                      .fx = Fx::Sparkle,
+                                      .count = 2,
+                                      .sound = "IceHammerSound",
+                                      .progressTime = 1.2f,
+                                      .tune = [](HoldItemOverItem& h) {
+                                          h.hideTargetGraphics = true;
+                                          h.playFinishedItemUsingParticle = true;
+                                      }});
+    pliers.hold->allTargetItems.resize(4);
+    pliers.hold->allIndicatorImagesObjectHolders.resize(4);
+    b.Put(3, *pliers.object);
+}
+
+// 4: the drill cleans out the holes, which shrink away.
+void Drill(Tools& b) {
+    SpotLook hole{.mark = "spot_bacteria",
+                  .markColor = {0.55f, 0.4f, 0.35f, 1},
+                  .markSize = {46, 46},
+                  .markFades = true};
+    b.Put(4, *MakeHoldTool(b.s, {.name = "Drill",
+                                 .art = "tool_drill",
+                                 .fx = Fx::Sparks,
+                                 .places = b.teeth,
+                                 .count = 2,
+                                 .look = hole,
+                                 .sound = "FillingSound",
+                                 .tune = [](HoldItemOverItem& h) { h.scale = true; }})
+                  .object);
+}
+
+// 5: the sponge soaks the water up (a three-item phase's first item: it stands on page two).
+void Sponge(Tools& b) {
+    SpotLook drops{.mark = "spot_water", .markSize = {50, 50}, .markOffset = {-10, 12}, .markFades = true};
+    b.Put(5, *MakeHoldTool(b.s, {.name = "Sponge",
+                                 .art = "tool_sponge",
+                                 .at = {b.d - 200, PageRowY},
+                                 .fx = Fx::Water,
+                                 .places = b.teeth,
+                                 .count = 3,
+                                 .look = drops,
+                                 .sound = "LiquidSuck",
+                                 .tune = [](HoldItemOverItem& h) { h.fadeout = true; }})
+                  .object);
+}
+
+// 6: the gel soothes sore gums; it has to work a while, and the clock shows it.
+void Gel(Tools& b) {
+    std::vector<glm::vec2> gums{OnScreen({-110, UpperGum.y}), OnScreen({110, UpperGum.y}),
+                                OnScreen({-105, LowerGum.y + 6}), OnScreen({105, LowerGum.y + 6})};
+    SpotLook sore{
+        .mark = "spot_water", .markColor = {1, 0.35f, 0.4f, 0.8f}, .markSize = {64, 40}, .size = {90, 60}};
+    b.Put(6, *MakeHoldTool(b.s, {.name = "Gel",
+                                 .art = "tool_gel",
+                                 .fx = Fx::Sparkle,
+                                 .places = gums,
+                                 .count = 2,
+                                 .look = sore,
+                                 .sound = "CremeSound",
+                                 .tune =
+                                     [](HoldItemOverItem& h) {
+                                         h.justDragToAppropriatePlace = true;
+                                         h.needsWaitTime = true;
+                                         h.waitTime = 0.8f;
+                                         h.needsToShowClockAnimation = true;
+                                         h.hideTargetGraphics = true;
+                                         h.playFinishedItemUsingParticle = true;
+                                     }})
+                  .object);
+}
+
+// 7: the gas mask flies onto the face, stays a moment and opens the breathing popup.
+void GasMask(Tools& b) {
+    SpotLook face{.size = {300, 200}};
+    Built mask = MakeHoldTool(b.s, {.name = "GasMask",
+                                    .art = "tool_gasmask",
+                                    .fx = Fx::Air,
+                                    .places = {{0, MouthOnScreenY + 80}},
+                                    .count = 1,
+                                    .look = face,
+                                    .sound = "PressurePumpSound"});
+    mask.hold->justDragToAppropriatePlace = true;
+    mask.hold->opensPopup = true;
+    mask.hold->goesToAppropriatePositionAndAnimate = true;
+    mask.hold->itemPopup = GasMaskPopup(b.s, *mask.object);
+    b.Put(7, *mask.object);
+}
+
+// 8, 13, 14: dropped onto a tooth, they leave a picture there.
+void DropTools(Tools& b) {
+    struct Drop {
+        int item;
+        const char* name;
+        const char* art;
+        glm::vec2 at;
+        std::vector<glm::vec2> places;
+        int count;
+        const char* picture;
+        const char* sound;
+    };
+    const std::vector<glm::vec2> front{
+        OnScreen({-UpperTeethX[0], UpperTeethY}), OnScreen({UpperTeethX[0], UpperTeethY}),
+        OnScreen({-LowerTeethX[0], LowerTeethY}), OnScreen({LowerTeethX[0], LowerTeethY})};
+    const Drop drops[] = {
+        {8, "Paste", "tool_paste", {0, PageRowY}, b.teeth, 3, "tooth_shine", "CremeSound"},
+        {13, "Stickers", "tool_stickers", {b.d + 200, PageRowY}, b.teeth, 2, "star_full", "GlassSound"},
+        {14, "Braces", "tool_braces", {0, PageRowY}, front, 2, "tool_braces", "ScissorsSound"},
+    };
+    for (const Drop& t : drops) {
+        Built tool = MakeHoldTool(b.s, {.name = t.name,
+                                        .art = t.art,
+                                        .at = t.at,
+                                        .fx = Fx::Sparkle,
+                                        .places = t.places,
+                                        .count = t.count,
+                                        .look = {.picture = t.picture},
+                                        .sound = t.sound,
+                                        .tune = [](HoldItemOverItem& h) {
+                                            h.justDragToAppropriatePlace = true;
+                                            h.needSpriteSetAndAnimationPlay = true;
+                                            h.playFinishedItemUsingParticle = true;
+                                        }});
+        tool.hold->spriteThatNeedsToBeSet = kit::Art(b.s.runtime, t.picture);
+        b.Put(t.item, *tool.object);
+    }
+}
+
+// 9: the plaster, taped onto a sore lip corner with three taps.
+void Plaster(Tools& b) {
+    SpotLook lip{.mark = "spot_water",
+                 .markColor = {1, 0.4f, 0.45f, 0.85f},
+                 .markSize = {50, 36},
+                 .picture = "tool_plaster",
+                 .size = {96, 80}};
+    b.Put(9, MakeTapingTool(b.s,
+                            {.name = "Plaster",
+                             .art = "tool_plaster",
+                             .places = {OnScreen({-190, -118}), OnScreen({190, -118})},
+                             .look = lip,
+                             .sound = "BandageSound",
+                             .makesSad = true},
+                            b.plaster));
+}
+
+// 10: the blood-pressure meter, taped onto a cheek with three taps; it shows its readings.
+void BloodPressureMeter(Tools& b) {
+    SpotLook cheek{.size = {110, 110}};
+    GameObject& meter = MakeTapingTool(b.s,
+                                       {.name = "BPMeter",
+                                        .art = "tool_bp_meter",
+                                        .places = {OnScreen({-150, 40}), OnScreen({150, 40})},
+                                        .look = cheek,
+                                        .sound = "StetoscopeSound"},
+                                       b.meter);
+    BloodPressureLooks(meter);
+    b.Put(10, meter);
+}
+
+// 11: the X-ray viewer, held over the jaw.
+void XRay(Tools& b) {
+    SpotLook jaw{.size = {170, 260}};
+    Built xray =
+        MakeHoldTool(b.s, {.name = "XRay",
+                           .art = "",
+                           .fx = Fx::Sparkle,
+                           .places = {OnScreen({-120, -145}), OnScreen({0, -145}), OnScreen({120, -145})},
+                           .count = 2,
+                           .look = jaw,
+                           .sound = "RendgenSound",
+                           .progressTime = 1.2f});
+    XRayLooks(b.s, *xray.object, *xray.hold);
+    b.Put(11, *xray.object);
+}
+
+// 12: the laser zaps the germs, which shrink away.
+void Laser(Tools& b) {
+    SpotLook germs{.mark = "spot_bacteria", .markSize = {50, 50}, .markOffset = {0, -4}, .markFades = true};
+    b.Put(12, *MakeHoldTool(b.s, {.name = "Laser",
+                                  .art = "tool_laser",
+                                  .fx = Fx::Sparks,
+                                  .places = b.teeth,
+                                  .count = 2,
+                                  .look = germs,
+                                  .sound = "LaserSound",
+                                  .tune = [](HoldItemOverItem& h) { h.scale = true; }})
+                   .object);
+}
+
+// 16: the bib goes on last, once the plaster and the meter are done.
+void Dressing(Tools& b) {
+    SpotLook chin{.size = {320, 150}};
+    Built dressing = MakeHoldTool(b.s, {.name = "Dressing",
+                                        .art = "tool_dressing",
+                                        .fx = Fx::Sparkle,
+                                        .places = {OnScreen({0, -300})},
+                                        .count = 1,
+                                        .look = chin,
+                                        .sound = "DressingSound",
+                                        .tune = [](HoldItemOverItem& h) {
+                                            h.justDragToAppropriatePlace = true;
+                                            h.playFinishedItemUsingParticle = true;
+                                        }});
+    dressing.hold->allTargetItems.front()->SetName(DressingItem::DressingPlace);
+    auto& gate = dressing.object->AddComponent<DressingItem>();
+    gate.lastTwoItems = {&b.plaster->gameObject(), &b.meter->gameObject()};
+    b.Put(16, *dressing.object);
+}
+
+// 20: the mirror, shown once the mouth is open, beside the strip on the first page. The setup does
+// not place it, so its home is set here.
+void Mirror(Tools& b) {
+    Built mirror = MakeHoldTool(b.s, {.name = LevelManager::RottenToothToolName,
+                                      .art = "tool_mirror",
+                                      .at = {292, -470},
+                                      .fx = Fx::Sparkle,
+                                      .count = 0});
+    auto& drag = *mirror.object->GetComponent<ItemDragScript>();
+    drag.startPosition = {292, -470, ItemDragScript::HomeDepth};
+    drag.originalScale = {1, 1, 1};
+    mirror.object->SetActive(false);
+    b.Put(20, *mirror.object);
+}
+
+// 30: the camera takes the photo that ends the treatment.
+void Camera(Tools& b) {
+    GameObject& camera = kit::MakeButton(b.s.items, LevelManager::CameraButtonName, "btn_camera", {0, 0},
+                                         {150, 150}, &b.s.level, "CameraButtonPhaseClicked");
+    camera.transform().SetLocalPosition({2 * b.d, PageRowY, 0});
+    // It invites the photo until it is taken.
+    auto invite = std::make_shared<AnimatorController>("CameraButtonController");
+    invite->AddState("CameraButtonPulse",
+                     ClipBuilder("CameraButtonPulse", 1.1f)
+                         .Loop()
+                         .Scale("", {{0, 1.0f}, {0.55f, 1.1f}, {1.1f, 1.0f}}, KeyMode::Smooth)
+                         .Build());
+    invite->AddState(CameraFlash::StillState,
+                     ClipBuilder(CameraFlash::StillState, 0.01f).Scale("", {{0, 1.0f}}).Build());
+    camera.AddComponent<Animator>(invite);
+    camera.AddComponent<CameraFlash>();
+    camera.GetComponent<Button>()->AddAction(&camera, "Flash");
+    b.Put(CameraItem, camera);
+}
+
+// The numbers kept free.
+void FreeNumbers(Tools& b) {
+    for (int i = 0; i < ItemCount; ++i)
+        if (!b.out.allItems[std::size_t(i)]) {
+            GameObject& free = b.s.runtime.CreateObject("FreeItem" + std::to_string(i), &b.s.items);
+            free.SetActive(false);
+            b.Put(i, free);
+        }
+}
+
 }  // namespace
 
 // The treatment's tools, by item number:
@@ -463,295 +775,15 @@ void BloodPressureLooks(GameObject& tool) {
 //  30 the camera button (the photo that ends the treatment)
 // Sponge and stickers stand where a three-item phase keeps its items; the X-ray viewer and the gas
 // mask find the mouth from the first page, so patients use them in their first phase.
-LevelItems BuildLevelItems(Runtime& runtime, Transform& items, Transform& injuries, Transform& popups,
-                           GameObject& level, GameObject& canvas, Transform& tutorial,
-                           GameObject& buttonsHolder) {
-    Parts s{runtime, items, injuries, popups, level, canvas, tutorial, &buttonsHolder};
-    LevelItems out;
-    out.allItems.resize(ItemCount);
-    auto put = [&](int index, GameObject& o) { out.allItems[std::size_t(index)] = o; };
-
-    const std::vector<glm::vec2> teeth = TeethOnScreen();
-    const float d = float(DistanceBetweenPhases);
-
-    // 0: the toothbrush scrubs the plaque away; only strokes to the right or upwards count.
-    SpotLook plaque{.mark = "spot_plaque", .markSize = {52, 52}, .markOffset = {0, -8}, .markFades = true};
-    put(0, *MakeHoldTool(s, {.name = "Toothbrush",
-                             .art = "tool_toothbrush",
-                             .fx = Fx::Bubbles,
-                             .places = teeth,
-                             .count = 3,
-                             .look = plaque,
-                             .sound = "SpongeSound",
-                             .progressTime = 1,
-                             .tune =
-                                 [](HoldItemOverItem& h) {
-                                     h.rub = true;
-                                     h.fadeout = true;
-                                     h.itemsProgressSpeed = 1.5f;
-                                 }})
-                .object);
-
-    // 1 and 2: the spray washes the dirt off, then the dryer dries the same teeth.
-    SpotLook dirt{.mark = "spot_dirt", .markSize = {54, 54}, .markOffset = {0, 10}, .markFades = true};
-    Built spray = MakeHoldTool(s, {.name = "Spray",
-                                   .art = "tool_spray",
-                                   .fx = Fx::Water,
-                                   .places = teeth,
-                                   .count = 3,
-                                   .look = dirt,
-                                   .sound = "SpraySound",
-                                   .tune = [](HoldItemOverItem& h) { h.fadeout = true; }});
-    SpotLook water{
-        .mark = "spot_water", .markColor = {1, 1, 1, 0.85f}, .markSize = {40, 40}, .markOffset = {14, -18}};
-    Built dryer = MakeHoldTool(s, {.name = "Dryer",
-                                   .art = "tool_dryer",
-                                   .fx = Fx::Air,
-                                   .places = teeth,
-                                   .count = 3,
-                                   .look = water,
-                                   .sound = "DryerSound",
-                                   .tune = [](HoldItemOverItem& h) { h.hideTargetGraphics = true; }});
-    spray.hold->itemDependsOnThisItem = true;
-    spray.hold->itemThatDependsOnThisItem = dryer.hold;
-    dryer.hold->itemNeedsToBeDoneBeforeThisOne = true;
-    dryer.hold->itemThatNeedToBeDone = spray.hold;
-    put(1, *spray.object);
-    put(2, *dryer.object);
-
-    // 3: the pliers pull the rotten teeth. The patient's own teeth are wired in when the mouth
-    // opens; until then the candidate list holds empty places, two drawn at the setup and two left
-    // for the rotten teeth.
-    {
-        Built pliers = MakeHoldTool(s, {.name = "Pliers",
-                                        .art = "tool_pliers",
-                                        .fx = Fx::Sparkle,
-                                        .count = 2,
-                                        .sound = "IceHammerSound",
-                                        .progressTime = 1.2f,
-                                        .tune = [](HoldItemOverItem& h) {
-                                            h.hideTargetGraphics = true;
-                                            h.playFinishedItemUsingParticle = true;
-                                        }});
-        pliers.hold->allTargetItems.resize(4);
-        pliers.hold->allIndicatorImagesObjectHolders.resize(4);
-        put(3, *pliers.object);
-    }
-
-    // 4: the drill cleans out the holes, which shrink away.
-    SpotLook hole{.mark = "spot_bacteria",
-                  .markColor = {0.55f, 0.4f, 0.35f, 1},
-                  .markSize = {46, 46},
-                  .markFades = true};
-    put(4, *MakeHoldTool(s, {.name = "Drill",
-                             .art = "tool_drill",
-                             .fx = Fx::Sparks,
-                             .places = teeth,
-                             .count = 2,
-                             .look = hole,
-                             .sound = "FillingSound",
-                             .tune = [](HoldItemOverItem& h) { h.scale = true; }})
-                .object);
-
-    // 5: the sponge soaks the water up (a three-item phase's first item: it stands on page two).
-    SpotLook drops{.mark = "spot_water", .markSize = {50, 50}, .markOffset = {-10, 12}, .markFades = true};
-    put(5, *MakeHoldTool(s, {.name = "Sponge",
-                             .art = "tool_sponge",
-                             .at = {d - 200, PageRowY},
-                             .fx = Fx::Water,
-                             .places = teeth,
-                             .count = 3,
-                             .look = drops,
-                             .sound = "LiquidSuck",
-                             .tune = [](HoldItemOverItem& h) { h.fadeout = true; }})
-                .object);
-
-    // 6: the gel soothes sore gums; it has to work a while, and the clock shows it.
-    std::vector<glm::vec2> gums{OnScreen({-110, UpperGum.y}), OnScreen({110, UpperGum.y}),
-                                OnScreen({-105, LowerGum.y + 6}), OnScreen({105, LowerGum.y + 6})};
-    SpotLook sore{
-        .mark = "spot_water", .markColor = {1, 0.35f, 0.4f, 0.8f}, .markSize = {64, 40}, .size = {90, 60}};
-    put(6, *MakeHoldTool(s, {.name = "Gel",
-                             .art = "tool_gel",
-                             .fx = Fx::Sparkle,
-                             .places = gums,
-                             .count = 2,
-                             .look = sore,
-                             .sound = "CremeSound",
-                             .tune =
-                                 [](HoldItemOverItem& h) {
-                                     h.justDragToAppropriatePlace = true;
-                                     h.needsWaitTime = true;
-                                     h.waitTime = 0.8f;
-                                     h.needsToShowClockAnimation = true;
-                                     h.hideTargetGraphics = true;
-                                     h.playFinishedItemUsingParticle = true;
-                                 }})
-                .object);
-
-    // 7: the gas mask flies onto the face, stays a moment and opens the breathing popup.
-    {
-        SpotLook face{.size = {300, 200}};
-        Built mask = MakeHoldTool(s, {.name = "GasMask",
-                                      .art = "tool_gasmask",
-                                      .fx = Fx::Air,
-                                      .places = {{0, MouthOnScreenY + 80}},
-                                      .count = 1,
-                                      .look = face,
-                                      .sound = "PressurePumpSound"});
-        mask.hold->justDragToAppropriatePlace = true;
-        mask.hold->opensPopup = true;
-        mask.hold->goesToAppropriatePositionAndAnimate = true;
-        mask.hold->itemPopup = GasMaskPopup(s, *mask.object);
-        put(7, *mask.object);
-    }
-
-    // 8, 13, 14: dropped onto a tooth, they leave a picture there.
-    auto dropTool = [&](const std::string& name, const std::string& art, glm::vec2 at,
-                        std::vector<glm::vec2> places, int count, const std::string& picture,
-                        const std::string& sound) {
-        SpotLook look{.picture = picture};
-        Built b = MakeHoldTool(s, {.name = name,
-                                   .art = art,
-                                   .at = at,
-                                   .fx = Fx::Sparkle,
-                                   .places = std::move(places),
-                                   .count = count,
-                                   .look = look,
-                                   .sound = sound,
-                                   .tune = [](HoldItemOverItem& h) {
-                                       h.justDragToAppropriatePlace = true;
-                                       h.needSpriteSetAndAnimationPlay = true;
-                                       h.playFinishedItemUsingParticle = true;
-                                   }});
-        b.hold->spriteThatNeedsToBeSet = kit::Art(runtime, picture);
-        return b;
-    };
-    put(8, *dropTool("Paste", "tool_paste", {0, PageRowY}, teeth, 3, "tooth_shine", "CremeSound").object);
-    put(13, *dropTool("Stickers", "tool_stickers", {d + 200, PageRowY}, teeth, 2, "star_full", "GlassSound")
-                 .object);
-    std::vector<glm::vec2> front{
-        OnScreen({-UpperTeethX[0], UpperTeethY}), OnScreen({UpperTeethX[0], UpperTeethY}),
-        OnScreen({-LowerTeethX[0], LowerTeethY}), OnScreen({LowerTeethX[0], LowerTeethY})};
-    put(14,
-        *dropTool("Braces", "tool_braces", {0, PageRowY}, front, 2, "tool_braces", "ScissorsSound").object);
-
-    // 9 and 10: taped on with three taps each.
-    TapingItem* plaster = nullptr;
-    TapingItem* meter = nullptr;
-    SpotLook lip{.mark = "spot_water",
-                 .markColor = {1, 0.4f, 0.45f, 0.85f},
-                 .markSize = {50, 36},
-                 .picture = "tool_plaster",
-                 .size = {96, 80}};
-    put(9, MakeTapingTool(s,
-                          {.name = "Plaster",
-                           .art = "tool_plaster",
-                           .places = {OnScreen({-190, -118}), OnScreen({190, -118})},
-                           .look = lip,
-                           .sound = "BandageSound",
-                           .makesSad = true},
-                          plaster));
-    SpotLook cheek{.size = {110, 110}};
-    GameObject& meterObject = MakeTapingTool(s,
-                                             {.name = "BPMeter",
-                                              .art = "tool_bp_meter",
-                                              .places = {OnScreen({-150, 40}), OnScreen({150, 40})},
-                                              .look = cheek,
-                                              .sound = "StetoscopeSound"},
-                                             meter);
-    BloodPressureLooks(meterObject);
-    put(10, meterObject);
-
-    // 11: the X-ray viewer, held over the jaw.
-    {
-        SpotLook jaw{.size = {170, 260}};
-        Built xray =
-            MakeHoldTool(s, {.name = "XRay",
-                             .art = "",
-                             .fx = Fx::Sparkle,
-                             .places = {OnScreen({-120, -145}), OnScreen({0, -145}), OnScreen({120, -145})},
-                             .count = 2,
-                             .look = jaw,
-                             .sound = "RendgenSound",
-                             .progressTime = 1.2f});
-        XRayLooks(s, *xray.object, *xray.hold);
-        put(11, *xray.object);
-    }
-
-    // 12: the laser zaps the germs, which shrink away.
-    SpotLook germs{.mark = "spot_bacteria", .markSize = {50, 50}, .markOffset = {0, -4}, .markFades = true};
-    put(12, *MakeHoldTool(s, {.name = "Laser",
-                              .art = "tool_laser",
-                              .fx = Fx::Sparks,
-                              .places = teeth,
-                              .count = 2,
-                              .look = germs,
-                              .sound = "LaserSound",
-                              .tune = [](HoldItemOverItem& h) { h.scale = true; }})
-                 .object);
-
-    // 16: the bib goes on last, once the plaster and the meter are done.
-    {
-        SpotLook chin{.size = {320, 150}};
-        Built dressing = MakeHoldTool(s, {.name = "Dressing",
-                                          .art = "tool_dressing",
-                                          .fx = Fx::Sparkle,
-                                          .places = {OnScreen({0, -300})},
-                                          .count = 1,
-                                          .look = chin,
-                                          .sound = "DressingSound",
-                                          .tune = [](HoldItemOverItem& h) {
-                                              h.justDragToAppropriatePlace = true;
-                                              h.playFinishedItemUsingParticle = true;
-                                          }});
-        dressing.hold->allTargetItems.front()->SetName(DressingItem::DressingPlace);
-        auto& gate = dressing.object->AddComponent<DressingItem>();
-        gate.lastTwoItems = {&plaster->gameObject(), &meter->gameObject()};
-        put(16, *dressing.object);
-    }
-
-    // 20: the mirror, shown once the mouth is open, beside the strip on the first page. The setup
-    // does not place it, so its home is set here.
-    {
-        Built mirror = MakeHoldTool(s, {.name = LevelManager::RottenToothToolName,
-                                        .art = "tool_mirror",
-                                        .at = {292, -470},
-                                        .fx = Fx::Sparkle,
-                                        .count = 0});
-        auto& drag = *mirror.object->GetComponent<ItemDragScript>();
-        drag.startPosition = {292, -470, ItemDragScript::HomeDepth};
-        drag.originalScale = {1, 1, 1};
-        mirror.object->SetActive(false);
-        put(20, *mirror.object);
-    }
-
-    // 30: the camera takes the photo that ends the treatment.
-    GameObject& camera = kit::MakeButton(items, LevelManager::CameraButtonName, "btn_camera", {0, 0},
-                                         {150, 150}, &level, "CameraButtonPhaseClicked");
-    camera.transform().SetLocalPosition({2 * d, PageRowY, 0});
-    // It invites the photo until it is taken.
-    auto invite = std::make_shared<AnimatorController>("CameraButtonController");
-    invite->AddState("CameraButtonPulse",
-                     ClipBuilder("CameraButtonPulse", 1.1f)
-                         .Loop()
-                         .Scale("", {{0, 1.0f}, {0.55f, 1.1f}, {1.1f, 1.0f}}, KeyMode::Smooth)
-                         .Build());
-    invite->AddState(CameraFlash::StillState,
-                     ClipBuilder(CameraFlash::StillState, 0.01f).Scale("", {{0, 1.0f}}).Build());
-    camera.AddComponent<Animator>(invite);
-    camera.AddComponent<CameraFlash>();
-    camera.GetComponent<Button>()->AddAction(&camera, "Flash");
-    put(CameraItem, camera);
-
-    // The numbers kept free.
-    for (int i = 0; i < ItemCount; ++i)
-        if (!out.allItems[std::size_t(i)]) {
-            GameObject& free = runtime.CreateObject("FreeItem" + std::to_string(i), &items);
-            free.SetActive(false);
-            put(i, free);
-        }
-    return out;
+LevelItems BuildLevelItems(const ItemPlaces& at) {
+    Tools b{.s = at};
+    b.out.allItems.resize(ItemCount);
+    // In the order their objects are made: the dressing waits for the taping tools made before it.
+    for (void (*tool)(Tools&) :
+         {Toothbrush, SprayAndDryer, Pliers, Drill, Sponge, Gel, GasMask, DropTools, Plaster,
+          BloodPressureMeter, XRay, Laser, Dressing, Mirror, Camera, FreeNumbers})
+        tool(b);
+    return b.out;
 }
 
 }  // namespace tt::levelscene
