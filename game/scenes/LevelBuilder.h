@@ -29,10 +29,10 @@ struct ItemPlaces {
     Transform& items;     // the strip's item parent, whose items lock and unlock as a group
     Transform& injuries;  // the spots on the patient, shown once the mouth is open
     Transform& popups;
-    GameObject& level;   // the level controller's object
-    GameObject& canvas;  // the menu manager's object
-    Transform& tutorial;           // a taping tool shows what it is here
-    GameObject& buttonsHolder;     // a held tool hides it
+    GameObject& level;          // the level controller's object
+    GameObject& canvas;         // the menu manager's object
+    Transform& tutorial;        // a taping tool shows what it is here
+    GameObject& buttonsHolder;  // a held tool hides it
 };
 
 struct LevelDesign {

@@ -6,19 +6,14 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/fx/ParticleSystem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/autoplay/AutoPlayWorld.h"
-#include "game/level/ItemStrip.h"
-#include "game/level/LevelAnimations.h"
 #include "game/menus/Menu.h"
-#include "game/menus/MenuManager.h"
 #include "game/minigames/taping/TapingItem.h"
-#include "game/scenes/LoadingCover.h"
+#include "game/scenes/LevelBuilder.h"
 #include "game/scenes/SceneKit.h"
 
 namespace tt {
@@ -109,46 +104,11 @@ struct ToolsLevel {
         return hold;
     }
 
-    static void Build(Runtime& rt) {
-        tools.clear();
-        kit::MainCamera(rt);
-        GameObject& canvas = kit::Canvas(rt);
-        Transform& c = canvas.transform();
-        kit::Node(c, "TopLimit", {0, 420}, {10, 10});
-        auto& menus = canvas.AddComponent<MenuManager>();
-        GameObject& board = kit::Stretch(c, "LevelBoard");
-        auto boardStates = States("LevelBoard", {"LevelBoardShown"});
-        boardStates->AddBool("IsOpen");
-        board.AddComponent<Animator>(boardStates);
-        menus.currentMenu = board.AddComponent<Menu>();
-        GameObject& levelObject = rt.CreateObject("Level");
-
-        GameObject& holder = kit::Node(c, "CharacterHolder", {0, 100}, {400, 400});
-        holder.AddComponent<Animator>(
-            States("CharacterHolder", {"CharacterHolderIdle", "CharacterZoomAnimation"}));
-        std::vector<Ref<GameObject>> characters;
-        for (int i = 0; i < 3; ++i) {
-            GameObject& t = rt.CreateTemplateWith<RectTransform>("Patient" + std::to_string(i + 1));
-            rt.CreateObjectWith<RectTransform>("Body", &t.transform())
-                .AddComponent<Animator>(
-                    States("Patient", {"CharacterIdle", "CharacterDNormalMouthOpen", "CharacterClothes"}));
-            characters.emplace_back(t);
-        }
-        GameObject& injuries = kit::Node(c, "Injuries", {0, 150}, {300, 200});
+    // The tools, in the strip's item parent, with their spots on a mouth of their own.
+    static levelscene::LevelItems Items(const levelscene::ItemPlaces& at) {
+        Transform& c = at.canvas.transform();
+        Transform& inner = at.items;
         GameObject& mouth = kit::Node(c, "Mouth", {0, 200}, {600, 400});
-
-        GameObject& strip = kit::Node(c, "ItemStrip", {0, 0}, {720, 1280});
-        strip.AddComponent<CanvasGroup>();
-        strip.AddComponent<ItemStrip>();
-        strip.AddComponent<Animator>(level::ItemStripController());
-        GameObject& phases = kit::Node(strip.transform(), "Phases");
-        phases.AddComponent<Animator>(level::PhaseSlidesController(1000));
-        std::vector<Ref<GameObject>> pages;
-        for (int p = 0; p < 3; ++p)
-            pages.emplace_back(kit::Node(phases.transform(), "Phase" + std::to_string(p + 1),
-                                         {1000.0f * float(p), -560}, {700, 220}));
-        Transform& inner = kit::Node(phases.transform(), "InnerItems").transform();
-        GameObject& popups = kit::Stretch(c, "PopUps");
 
         HoldItemOverItem& brush = Hold(inner, mouth.transform(), "Brush", 0, {{-200, 80}, {-60, 80}});
         HoldItemOverItem& polisher = Hold(inner, mouth.transform(), "Polisher", 1, {{-200, 80}, {-60, 80}});
@@ -169,11 +129,11 @@ struct ToolsLevel {
         HoldItemOverItem& mirror = Hold(inner, mouth.transform(), "Mirror", 5, {{-200, -80}});
         mirror.justDragToAppropriatePlace = true;
         mirror.opensPopup = true;
-        GameObject& popup = kit::Popup(popups.transform(), "MirrorPopup", {500, 400});
+        GameObject& popup = kit::Popup(at.popups, "MirrorPopup", {500, 400});
         popup.AddComponent<Menu>();
         GameObject& close =
             kit::MakeButton(*popup.transform().Find("AnimationHolder/Body"), "CloseButton", "btn_yes",
-                            {0, -120}, {120, 120}, &canvas, "ClosePopUpMenu", Ref<GameObject>(&popup));
+                            {0, -120}, {120, 120}, &at.canvas, "ClosePopUpMenu", Ref<GameObject>(&popup));
         close.GetComponent<Button>()->AddAction(&mirror.gameObject(), "EnableMovementForAllItems");
         mirror.itemPopup = popup;
 
@@ -187,74 +147,36 @@ struct ToolsLevel {
         taping.tapsNeeded = 2;
 
         GameObject& camera = kit::MakeButton(inner, LevelManager::CameraButtonName, "btn_camera", {0, 0},
-                                             {120, 120}, &levelObject, "CameraButtonPhaseClicked");
+                                             {120, 120}, &at.level, "CameraButtonPhaseClicked");
         camera.transform().SetLocalPosition({-900, 333, 0});
-        Hold(inner, c, "Stuck", 8, {{0, 560}});
+        // Above the drag limit ("Canvas/TopLimit" at 560), beyond the reach of the tool held there.
+        Hold(inner, c, "Stuck", 8, {{0, 680}});
         Hold(inner, mouth.transform(), "Cup", 9, {{-100, -80}}, 0.4f);
-        std::vector<Ref<GameObject>> items;
+        levelscene::LevelItems items;
         for (const char* name : {"Brush", "Polisher", "Rubber", "Dresser", "Timer", "Mirror", "Tape"})
-            items.push_back(tools[name]);
-        items.emplace_back(camera);
-        items.push_back(tools["Stuck"]);
-        items.push_back(tools["Cup"]);
-        kit::Node(strip.transform(), "ItemsCoverImage", {0, -560}, {720, 200});
-        strip.SetActive(false);
+            items.allItems.push_back(tools[name]);
+        items.allItems.emplace_back(camera);
+        items.allItems.push_back(tools["Stuck"]);
+        items.allItems.push_back(tools["Cup"]);
+        return items;
+    }
 
-        auto button = [&](const std::string& name, glm::vec2 at, const char* operation,
-                          GameObject* target = nullptr) -> GameObject& {
-            return kit::MakeButton(c, name, "btn_arrow_right", at, {110, 110}, target ? target : &levelObject,
-                                   operation);
-        };
-        GameObject& previous = button("PreviousPhaseButton", {-280, -420}, "PreviousPhaseClicked");
-        previous.SetActive(false);
-        GameObject& next = button("NextPhaseButton", {280, -420}, "NextPhaseClicked");
-        next.SetActive(false);
-        GameObject& nextPatient = button("NextPatientButton", {280, -150}, "NextPatientPressed", &canvas);
-        nextPatient.SetActive(false);
-        button("OpenMouthButton", {0, -150}, "OpenMouth");
-        GameObject& hint = kit::Node(c, "HandClickHint", {60, -200}, {80, 80});
-        GameObject& hand = kit::Node(c, "DentistHand", {-200, 300}, {100, 100});
-        hand.AddComponent<Animator>(level::TurnHandController());
-        GameObject& settingsHolder =
-            kit::Node(c, "SettingsButtonHolder", {-90, -100}, {130, 130}, kit::anchor::TopRight);
-        kit::Node(settingsHolder.transform(), "Settings").AddComponent<Animator>(level::SettingsController());
-        for (const char* name : {"MainButtonsHolder", "ThroatCloseButton", "TutorialHolder",
-                                 "TutorialHolder2", "PhaseOneTreatmentBoard", "PhaseTwoTreatmentBoard"})
-            kit::Node(c, name, {0, 0}, {100, 100}, kit::anchor::BottomLeft);
-        GameObject& clock = kit::Node(c, "Clock", {250, 450}, {100, 100});
-        GameObject& face = kit::Node(clock.transform(), "ClockFace");
-        face.AddComponent<Animator>(level::ClockController());
-        kit::Node(face.transform(), "Hand");
-        clock.SetActive(false);
-        GameObject& success = rt.CreateObject("SuccessParticle");
-        success.AddComponent<ParticleSystem>().playOnAwake = false;
-        menus.loadingHolder = kit::LoadingHolder(c);
+    static std::vector<Ref<GameObject>> Patients(Runtime& rt) {
+        std::vector<Ref<GameObject>> characters;
+        for (int i = 0; i < 3; ++i) {
+            GameObject& t = rt.CreateTemplateWith<RectTransform>("Patient" + std::to_string(i + 1));
+            rt.CreateObjectWith<RectTransform>("Body", &t.transform())
+                .AddComponent<Animator>(
+                    States("Patient", {"CharacterIdle", "CharacterDNormalMouthOpen", "CharacterClothes"}));
+            characters.emplace_back(t);
+        }
+        return characters;
+    }
 
-        auto& lm = levelObject.AddComponent<LevelManager>();
-        lm.distanceBetweenPhases = 1000;
-        lm.allItems = items;
-        lm.characters = characters;
-        lm.characterHolder = holder;
-        lm.injuriesHolder = injuries;
-        lm.itemsHolder = strip;
-        lm.itemsHolderAnimator = strip.GetComponent<Animator>();
-        lm.mainButtonsHolder = rt.Find("Canvas/MainButtonsHolder");
-        lm.throatCloseButton = rt.Find("Canvas/ThroatCloseButton");
-        lm.tutorialHolder = rt.Find("Canvas/TutorialHolder");
-        lm.tutorialHolder2 = rt.Find("Canvas/TutorialHolder2");
-        lm.settingsButtonHolder = settingsHolder;
-        lm.phasesHolder = pages;
-        lm.previousPhaseButton = previous;
-        lm.nextPhaseButton = next;
-        lm.nextPatientButton = nextPatient;
-        lm.phasesAnimator = phases.GetComponent<Animator>();
-        lm.innerItemsHolder = &inner.gameObject();
-        lm.sidetoolsHolder = kit::Node(strip.transform(), "SideTools");
-        lm.successParticleHolder = success;
-        lm.menuManager = menus;
-        lm.clockAnimationHolder = clock;
-        lm.handAnimator = hand.GetComponent<Animator>();
-        lm.startGameHandClickHolder = hint;
+    // The game's level scene with these tools and patients.
+    static void Build(Runtime& rt) {
+        tools.clear();
+        levelscene::BuildLevel(rt, {.items = Items, .characters = Patients});
     }
 };
 

@@ -51,7 +51,7 @@ TEST_F(LevelFlowTest, OpeningTheMouthZoomsInAndBringsTheItemStripIn) {
 
     Tap("OpenMouthButton");
     EXPECT_FALSE(Active("OpenMouthButton")) << "it opens the mouth once";
-    EXPECT_FALSE(Active("HandClickHint"));
+    EXPECT_FALSE(Active("StartGameHandClick"));
     EXPECT_EQ(Played("PressurePumpSound"), 1);
     EXPECT_FALSE(Strip().activeSelf());
 
@@ -292,7 +292,7 @@ TEST_F(LevelFlowTest, GroupLocksSwitchTheDraggingOfTheirItems) {
 // The settings take a press only once the last opening or closing has run to its end.
 TEST_F(LevelFlowTest, SettingsIgnorePressesWhileTheirAnimationRuns) {
     BuildTwoPhases();
-    Frames(2);
+    Seconds(0.5);  // the level's menu has come in
     const Animator& settings =
         *Level().settingsButtonHolder->transform().GetChild(0)->gameObject().GetComponent<Animator>();
     struct Step {
@@ -301,11 +301,11 @@ TEST_F(LevelFlowTest, SettingsIgnorePressesWhileTheirAnimationRuns) {
         const char* state;
     };
     const Step steps[] = {
-        {"SettingsOpenButton", 0.1, "OpenSettings"},
-        {"SettingsCloseButton", 0.5, "OpenSettings"},  // still opening
-        {"SettingsCloseButton", 0.1, "CloseSettings"},
-        {"SettingsOpenButton", 0.5, "CloseSettings"},  // still closing
-        {"SettingsOpenButton", 0.1, "OpenSettings"},
+        {"SettingsButton", 0.1, "OpenSettings"},
+        {"CloseSettingsButton", 0.5, "OpenSettings"},  // still opening
+        {"CloseSettingsButton", 0.1, "CloseSettings"},
+        {"SettingsButton", 0.5, "CloseSettings"},  // still closing
+        {"SettingsButton", 0.1, "OpenSettings"},
     };
     for (const Step& s : steps) {
         const float before = settings.GetNormalizedTime();
@@ -318,6 +318,10 @@ TEST_F(LevelFlowTest, SettingsIgnorePressesWhileTheirAnimationRuns) {
 // The turn button turns the dentist's hand the other way and dresses the patient.
 TEST_F(LevelFlowTest, TheTurnButtonTurnsTheHandBackAndForth) {
     BuildTwoPhases();
+    Seconds(0.5);  // the level's menu has come in
+    // The turn button is in the settings.
+    Tap("SettingsButton");
+    Seconds(1);
     Animator& hand = *Level().handAnimator;
     Animator& patient = *Level().characterAnimator;
     struct Step {

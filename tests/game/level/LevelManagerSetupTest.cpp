@@ -217,18 +217,23 @@ TEST_F(LevelSetupTest, ShowsThePatientPlacesTheInterfaceAndHidesTheStrip) {
     EXPECT_EQ(&Level().characterAnimator->gameObject(), &patient->transform().GetChild(0)->gameObject());
 
     struct Place {
-        const char* object;
+        const char* what;
+        GameObject* object;  // some wait hidden
         glm::vec2 at;
     };
     const Place places[] = {
-        {"MainButtonsHolder", {SettingsPlace.x, 130}},
-        {"ThroatCloseButton", {-62, -59}},
-        {"TutorialHolder", {106, -140}},
-        {"TutorialHolder2", {106, -140}},
-        {"PhaseOneTreatmentBoard", {276, 555}},
-        {"PhaseTwoTreatmentBoard", {276, 555}},
+        {"MainButtonsHolder", Level().mainButtonsHolder.get(), {SettingsPlace.x, 130}},
+        {"ThroatCloseButton", Level().throatCloseButton.get(), {-62, -59}},
+        {"TutorialHolder", Level().tutorialHolder.get(), {106, -140}},
+        {"TutorialHolder2", Level().tutorialHolder2.get(), {106, -140}},
+        {"PhaseOneTreatmentBoard", Find("PhaseOneTreatmentBoard"), {276, 555}},
+        {"PhaseTwoTreatmentBoard", Find("PhaseTwoTreatmentBoard"), {276, 555}},
     };
-    for (const Place& p : places) EXPECT_EQ(kit::Rect(*Find(p.object)).anchoredPosition(), p.at) << p.object;
+    for (const Place& p : places) {
+        ASSERT_NE(p.object, nullptr) << p.what;
+        EXPECT_EQ(p.object->name(), p.what);
+        EXPECT_EQ(kit::Rect(*p.object).anchoredPosition(), p.at) << p.what;
+    }
 
     EXPECT_EQ(Find("Injuries"), nullptr) << "hidden until the mouth opens";
     const CanvasGroup& group = *strip->GetComponent<CanvasGroup>();
