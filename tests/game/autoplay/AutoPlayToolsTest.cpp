@@ -37,9 +37,10 @@ std::shared_ptr<AnimatorController> States(const std::string& name,
     return c;
 }
 
-// A small treatment scene with one tool of each kind the player must handle, laid out by the real
-// level controller from the test's level file, in an order that does not work from left to right:
-// the dressing tool first, the tool that follows another before the one it follows.
+// The game's treatment scene with a small set of tools instead of the game's: one of each kind the
+// player must handle, laid out by the level controller from the test's level file, in an order that
+// does not work from left to right: the dressing tool first, the tool that follows another before the
+// one it follows.
 //
 //  0 Brush     held on two spots; Polisher works the same places after it
 //  1 Polisher  may work a spot only once Brush has done it
