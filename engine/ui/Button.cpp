@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/NameCheck.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -78,6 +79,14 @@ void Button::ShowState(bool groupsAllowInteraction) {
 void Button::OnDisable() {
     pressed_ = false;
     if (UiGraphic* g = targetGraphic.get()) g->SetTint(colors.normal);
+}
+
+void Button::DeclareNames(NameCheck& names) const {
+    for (const ButtonAction& a : onClick) {
+        // A target the scene has removed (a tool the patient doesn't use) takes its popup out of play.
+        if (!a.target && !a.target.IsUnset()) continue;
+        names.Operation(a.target.get(), a.operation, "button operation");
+    }
 }
 
 }  // namespace tt

@@ -1,5 +1,6 @@
 #include "game/menus/ClickedDetactorAds.h"
 
+#include "engine/core/NameCheck.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -37,6 +38,12 @@ void ClickedDetactorAds::Update() {
     Collider2D* hit = physics->OverlapPoint(physics->ScreenToWorld(touch.position));
     if (!hit || &hit->gameObject() != &gameObject()) return;
     TragetObject->SendMessage(SendMessageToTraget);
+}
+
+void ClickedDetactorAds::DeclareNames(NameCheck& names) const {
+    // The sound switch gets its operation when its menu starts.
+    if (!SendMessageToTraget.empty())
+        names.Operation(TragetObject.get(), SendMessageToTraget, "tap operation");
 }
 
 }  // namespace tt
