@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/anim/AnimationSystem.h"
-#include "engine/core/NameCheck.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Graphic.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Calls.h"
+#include "engine/core/NameCheck.h"
 #include "engine/core/Object.h"
 
 namespace tt {
@@ -16,7 +17,6 @@ class GameObject;
 class Transform;
 class Routine;
 class Coroutine;
-class NameCheck;
 struct RoutineState;
 
 enum ComponentHook : std::uint32_t { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4 };

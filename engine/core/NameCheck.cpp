@@ -92,6 +92,10 @@ void NameCheck::ScenePath(std::string_view nameOrPath) {
     if (!found) Problem("object " + Quoted(nameOrPath) + " is not in the scene");
 }
 
+void NameCheck::SceneName(std::string_view name) {
+    if (runtime_.SceneIndexOf(name) < 0) Problem("scene " + Quoted(name) + " is not registered");
+}
+
 std::string NameCheck::Report() const {
     std::string text;
     for (auto& p : problems_) text += p + "\n";

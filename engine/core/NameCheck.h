@@ -31,6 +31,8 @@ class NameCheck {
     // looks it up. It is looked for among the loaded scenes' objects whether they are active or not:
     // what is active when the lookup runs is the game's business.
     void ScenePath(std::string_view nameOrPath);
+    // A scene loaded by name: it must be registered.
+    void SceneName(std::string_view name);
     // A problem a component found itself, e.g. an animation state its controller lacks.
     void Problem(std::string text);
 

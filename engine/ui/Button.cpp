@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/NameCheck.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 

@@ -1,6 +1,5 @@
 #include "game/menus/ClickedDetactorAds.h"
 
-#include "engine/core/NameCheck.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"

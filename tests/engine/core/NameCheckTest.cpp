@@ -46,9 +46,9 @@ struct World {
     explicit World(const std::function<void(World&)>& change = {}) {
         AnimationSystem::Ensure(h.runtime);
         controller->AddState("Closed");
-        controller->AddState("Open", ClipBuilder("PopUpOpen", 0.3f)
-                                         .Scale("Panel", {{0, 0.0f}, {0.3f, 1.0f}})
-                                         .Event(0.3f, "Open"));
+        controller->AddState(
+            "Open",
+            ClipBuilder("PopUpOpen", 0.3f).Scale("Panel", {{0, 0.0f}, {0.3f, 1.0f}}).Event(0.3f, "Open"));
         h.Scene("Menu", [&](Runtime& rt) {
             GameObject& canvas = rt.CreateObject("Canvas");
             rt.CreateObject("TopLimit", &canvas.transform()).SetActive(false);
@@ -111,16 +111,17 @@ TEST(NameCheck, ClipsNameTheirEventsAndPathsOnEveryObjectThatPlaysThem) {
         // A second object with the same controller but none of its parts or receivers.
         w.h.runtime.CreateObject("Bare").AddComponent<Animator>(w.controller);
     });
-    EXPECT_EQ(w.Report(),
-              "scene \"Menu\": object \"Popup\": clip \"PopUpShake\" animates \"Panel/Frame\", which is not there\n"
-              "scene \"Menu\": object \"Popup\": clip \"PopUpShake\": animation event \"ShakeDone\" is not an "
-              "operation of Receiver or Wired\n"
-              "scene \"Menu\": object \"Bare\": clip \"PopUpOpen\" animates \"Panel\", which is not there\n"
-              "scene \"Menu\": object \"Bare\": clip \"PopUpOpen\": animation event \"Open\" is not an operation "
-              "of any component of \"Bare\"\n"
-              "scene \"Menu\": object \"Bare\": clip \"PopUpShake\" animates \"Panel/Frame\", which is not there\n"
-              "scene \"Menu\": object \"Bare\": clip \"PopUpShake\": animation event \"ShakeDone\" is not an "
-              "operation of any component of \"Bare\"\n");
+    EXPECT_EQ(
+        w.Report(),
+        "scene \"Menu\": object \"Popup\": clip \"PopUpShake\" animates \"Panel/Frame\", which is not there\n"
+        "scene \"Menu\": object \"Popup\": clip \"PopUpShake\": animation event \"ShakeDone\" is not an "
+        "operation of Receiver or Wired\n"
+        "scene \"Menu\": object \"Bare\": clip \"PopUpOpen\" animates \"Panel\", which is not there\n"
+        "scene \"Menu\": object \"Bare\": clip \"PopUpOpen\": animation event \"Open\" is not an operation "
+        "of any component of \"Bare\"\n"
+        "scene \"Menu\": object \"Bare\": clip \"PopUpShake\" animates \"Panel/Frame\", which is not there\n"
+        "scene \"Menu\": object \"Bare\": clip \"PopUpShake\": animation event \"ShakeDone\" is not an "
+        "operation of any component of \"Bare\"\n");
 }
 
 // The check comes on top of what happens at run time: a wrong name still only warns when it is used.

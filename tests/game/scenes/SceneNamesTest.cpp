@@ -27,7 +27,8 @@ class SceneNamesTest : public test::MenuWorld {
         GlobalVariables::selectedCharacterIndex = patient;
         rt().LoadSceneNow(scene);
         Frames(1);
-        if (Scene() != scene) return "scene \"" + scene + "\" left for \"" + Scene() + "\" in its first frame";
+        if (Scene() != scene)
+            return "scene \"" + scene + "\" left for \"" + Scene() + "\" in its first frame";
         return CheckSceneNames(rt(), rt().activeScene()).Report();
     }
 };
@@ -51,15 +52,15 @@ TEST_F(SceneNamesTest, EveryPatientsLevelNamesOnlyWhatItHas) {
 
 // The shipped main menu with one letter missing from the play button's operation.
 TEST_F(SceneNamesTest, AMistypedButtonOperationIsNamedWithItsSceneAndButton) {
-    const std::string report = Check("MainScene", 0, {{"MainScene", [](Runtime& rt) {
-                                                           BuildMainScene(rt);
-                                                           GameObject* play = nullptr;
-                                                           rt.ForEachObject([&](GameObject& o) {
-                                                               if (o.name() == "PlayButton") play = &o;
-                                                           });
-                                                           play->GetComponent<Button>()->onClick.at(0).operation =
-                                                               "PlayButtonPresed";
-                                                       }}});
+    const std::string report = Check(
+        "MainScene", 0, {{"MainScene", [](Runtime& rt) {
+                              BuildMainScene(rt);
+                              GameObject* play = nullptr;
+                              rt.ForEachObject([&](GameObject& o) {
+                                  if (o.name() == "PlayButton") play = &o;
+                              });
+                              play->GetComponent<Button>()->onClick.at(0).operation = "PlayButtonPresed";
+                          }}});
     EXPECT_NE(report.find("scene \"MainScene\": object \"Canvas/"), std::string::npos) << report;
     EXPECT_NE(report.find("/PlayButton\": button operation \"PlayButtonPresed\" is not an operation of "
                           "MenuManager on \"Canvas\"\n"),
