@@ -398,4 +398,31 @@ bool Animator::HasParameter(std::string_view name) const {
     return controller_ && controller_->FindParameter(name) >= 0;
 }
 
+// ---------------------------------------------------------------- name check
+
+void Animator::DeclareNames(NameCheck& names) const {
+    if (!controller_) return;
+    std::vector<const AnimationClip*> seen;
+    for (int i = 0; i < controller_->stateCount(); ++i) {
+        const AnimationClip* clip = controller_->state(i).clip.get();
+        if (!clip || std::find(seen.begin(), seen.end(), clip) != seen.end()) continue;
+        seen.push_back(clip);
+        const std::string of = "clip \"" + clip->name() + "\"";
+        for (const ClipTrack& track : clip->tracks())
+            if (!track.path.empty() && !transform().Find(track.path))
+                names.Problem(of + " animates \"" + track.path + "\", which is not there");
+        for (const ClipEvent& e : clip->events())
+            names.Operation(&gameObject(), e.operation, of + ": animation event");
+    }
+}
+
+void Animator::DeclarePlays(NameCheck& names, std::string_view stateName) const {
+    if (controller_ && controller_->FindState(stateName) >= 0) return;
+    std::string where = attached() ? " on \"" + gameObject().Path() + "\"" : std::string();
+    std::string controller =
+        controller_ ? " (controller \"" + controller_->name() + "\")" : " (no controller)";
+    names.Problem("animation state \"" + std::string(stateName) + "\" is not a state of the animator" +
+                  where + controller);
+}
+
 }  // namespace tt

@@ -75,6 +75,12 @@ class Animator : public Behaviour<Animator> {
     void OnEnable() override;
     void OnDisable() override;
 
+    // For a scene's name check: every clip's animated paths and events (an event's operation must be
+    // listed by a component of this object).
+    void DeclareNames(NameCheck& names) const override;
+    // For a component that will play `stateName` on this animator: the controller must have it.
+    void DeclarePlays(NameCheck& names, std::string_view stateName) const;
+
   private:
     friend class AnimationSystem;
     struct Binding {

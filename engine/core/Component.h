@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Calls.h"
+#include "engine/core/NameCheck.h"
 #include "engine/core/Object.h"
 
 namespace tt {
@@ -74,6 +75,9 @@ class Component : public Object {
     T* GetComponent() const;
 
     virtual const CallTable& Calls() const;
+    // Declares the names this component will use later (operations it calls by name, object paths it
+    // looks up, animation states it plays), so that a scene can be checked once it is built.
+    virtual void DeclareNames(NameCheck& names) const {}
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual std::uint32_t Hooks() const { return 0; }
     std::string TypeName() const;

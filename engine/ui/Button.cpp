@@ -80,4 +80,12 @@ void Button::OnDisable() {
     if (UiGraphic* g = targetGraphic.get()) g->SetTint(colors.normal);
 }
 
+void Button::DeclareNames(NameCheck& names) const {
+    for (const ButtonAction& a : onClick) {
+        // A target the scene has removed (a tool the patient doesn't use) takes its popup out of play.
+        if (!a.target && !a.target.IsUnset()) continue;
+        names.Operation(a.target.get(), a.operation, "button operation");
+    }
+}
+
 }  // namespace tt

@@ -63,6 +63,8 @@ class Button : public Behaviour<Button>,
 
     void Awake() override;
     void OnDisable() override;
+    // Every action's operation on its target.
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     void Click();

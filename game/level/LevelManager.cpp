@@ -444,4 +444,24 @@ void LevelManager::DeclareCalls(CallTable& t) {
     t.Add("NextPatientButtonClicked", &LevelManager::NextPatientButtonClicked);
 }
 
+void LevelManager::DeclareNames(NameCheck& names) const {
+    names.ScenePath("PhaseOneTreatmentBoard");
+    names.ScenePath("PhaseTwoTreatmentBoard");
+    auto plays = [&](const Animator* animator, std::initializer_list<std::string_view> states) {
+        if (animator)
+            for (std::string_view state : states) animator->DeclarePlays(names, state);
+    };
+    auto firstChildAnimator = [](const GameObject* holder) -> const Animator* {
+        if (!holder || holder->transform().childCount() == 0) return nullptr;
+        return holder->transform().GetChild(0)->gameObject().GetComponent<Animator>();
+    };
+    if (const GameObject* holder = characterHolder.get())
+        plays(holder->GetComponent<Animator>(), {"CharacterZoomAnimation"});
+    plays(characterAnimator.get(), {"CharacterDNormalMouthOpen", "CharacterClothes"});
+    plays(itemsHolderAnimator.get(), {"ShowItems"});
+    plays(firstChildAnimator(clockAnimationHolder.get()), {"SmallClockActive"});
+    plays(firstChildAnimator(settingsButtonHolder.get()), {"OpenSettings", "CloseSettings"});
+    plays(handAnimator.get(), {"FrontToBackTurn", "BackToFrontTurn"});
+}
+
 }  // namespace tt

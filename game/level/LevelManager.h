@@ -127,6 +127,10 @@ class LevelManager : public Behaviour<LevelManager> {
 
     static void DeclareCalls(CallTable& t);
 
+    // The boards it places, and the states the opening sequence, the clock, the settings and the turn
+    // button play.
+    void DeclareNames(NameCheck& names) const override;
+
   private:
     Routine OpeningSequence();
     Routine ActivatePhaseAfterDelay();

@@ -8,11 +8,17 @@
 
 namespace tt {
 
+namespace {
+constexpr const char* LockImage = "LockImage";
+}  // namespace
+
 void CharacterLock::UnlockCharacter() {
     if (lockType != 1 && lockType != 2) return;
     Log::Info("Unlocking character " + std::to_string(lockIndex));
-    Transform* lockImage = transform().Find("LockImage");
-    if (!lockImage) throw MissingReference("MissingReference: no \"LockImage\" on " + gameObject().name());
+    Transform* lockImage = transform().Find(LockImage);
+    if (!lockImage)
+        throw MissingReference(std::string("MissingReference: no \"") + LockImage + "\" on " +
+                               gameObject().name());
     lockImage->gameObject().SetActive(false);
     lockType = NoLock;
 }
@@ -20,6 +26,10 @@ void CharacterLock::UnlockCharacter() {
 void CharacterLock::DeclareCalls(CallTable& t) {
     t.Add("UnlockCharacter", &CharacterLock::UnlockCharacter);
     t.Add("CharacterClicked", &CharacterLock::CharacterClicked);
+}
+
+void CharacterLock::DeclareNames(NameCheck& names) const {
+    if (lockType == 1 || lockType == 2) names.Path(gameObject(), LockImage);
 }
 
 }  // namespace tt

@@ -15,6 +15,7 @@ class CharacterLock : public Behaviour<CharacterLock> {
     // Bound to the card; nothing to do.
     void CharacterClicked() {}
 
+    void DeclareNames(NameCheck& names) const override;
     static void DeclareCalls(CallTable& t);
 };
 

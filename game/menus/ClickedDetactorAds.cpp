@@ -39,4 +39,10 @@ void ClickedDetactorAds::Update() {
     TragetObject->SendMessage(SendMessageToTraget);
 }
 
+void ClickedDetactorAds::DeclareNames(NameCheck& names) const {
+    // The sound switch gets its operation when its menu starts.
+    if (!SendMessageToTraget.empty())
+        names.Operation(TragetObject.get(), SendMessageToTraget, "tap operation");
+}
+
 }  // namespace tt

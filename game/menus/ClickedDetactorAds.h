@@ -16,6 +16,7 @@ class ClickedDetactorAds : public Behaviour<ClickedDetactorAds> {
 
     void OnEnable() override;
     void Update() override;
+    void DeclareNames(NameCheck& names) const override;
 };
 
 }  // namespace tt

@@ -164,4 +164,13 @@ void MainMenuButton::DeclareCalls(CallTable& t) {
     t.Add("loadnextlevel", &MainMenuButton::loadnextlevel);
 }
 
+void MainMenuButton::DeclareNames(NameCheck& names) const {
+    names.Operation(*this, "loadnextlevel", "delayed call");
+    // The sound switch's tap detector is told one of these at a time.
+    if (const GameObject* sound = soundBtn.get())
+        if (const auto* detector = sound->GetComponent<ClickedDetactorAds>())
+            for (const char* operation : {"Enable_Sound", "Disable_Sound"})
+                names.Operation(detector->TragetObject.get(), operation, "tap operation");
+}
+
 }  // namespace tt

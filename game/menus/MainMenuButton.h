@@ -42,6 +42,8 @@ class MainMenuButton : public Behaviour<MainMenuButton> {
     // its interface button and its 3D box collider.
     static void SwitchButtonParts(const std::vector<Ref<GameObject>>& buttons, bool on);
 
+    void DeclareNames(NameCheck& names) const override;
+
     static void DeclareCalls(CallTable& t);
 
   private:

@@ -22,4 +22,13 @@ Routine MainMenuSetup::StartDentist() {
     animator->Play(DentistIdleState, 0, 0);
 }
 
+void MainMenuSetup::DeclareNames(NameCheck& names) const {
+    if (runtime().activeSceneName() != "MainScene") return;
+    names.ScenePath(DentistName);
+    if (const GameObject* dentist = runtime().Find(DentistName);
+        dentist && dentist->transform().childCount() > 0)
+        if (const auto* animator = dentist->transform().GetChild(0)->gameObject().GetComponent<Animator>())
+            animator->DeclarePlays(names, DentistIdleState);
+}
+
 }  // namespace tt

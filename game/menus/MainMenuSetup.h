@@ -15,6 +15,7 @@ class MainMenuSetup : public Behaviour<MainMenuSetup> {
     Ref<GameObject> soundButton;
 
     void Awake() override;
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     Routine StartDentist();

@@ -40,6 +40,10 @@ constexpr std::string_view BackClosablePopups[] = {"PlastersPopup", "Thermometer
 // long after the cover has lifted, the presentation is over and touches pass again.
 constexpr float UnlockPresentationSeconds = 1.5f;
 
+// The loading cover's states.
+constexpr const char* CoverDeparting = "LoadingDeparting";
+constexpr const char* CoverArriving = "LoadingArriving";
+
 GameObject& Present(GameObject* object, const char* what) {
     if (!object) throw MissingReference(std::string("MissingReference: no ") + what + " given");
     return *object;
@@ -69,7 +73,7 @@ void MenuManager::Awake() {
 Routine MenuManager::StartSceneWithLoadingHolderCoroutine() {
     if (!loadingHolder || !GlobalVariables::playLoadingDepart) co_return;
     SetLoadingBlocking(true);
-    PlayOnCover("LoadingDeparting");
+    PlayOnCover(CoverDeparting);
     co_await WaitForSeconds(UncoverSeconds);
     if (GlobalVariables::playCharacterUnlockAnimation) {
         // The flag is spent here, where the unlock is shown; left set, it would keep every later
@@ -290,7 +294,7 @@ Routine MenuManager::LoadSceneWithLoadingCoroutine(std::string sceneName) {
     if (!loadingHolder) co_return;
     if (sceneName == CharacterSelect) co_await WaitForSeconds(SelectionLeadSeconds);
     SetLoadingBlocking(true);
-    PlayOnCover("LoadingArriving");
+    PlayOnCover(CoverArriving);
     co_await WaitForSeconds(CoverSeconds);
     runtime().LoadScene(sceneName);
 }
@@ -417,6 +421,13 @@ void MenuManager::DeclareCalls(CallTable& t) {
     t.Add("ToggleSound", &MenuManager::ToggleSound);
     t.Add("PlayButtonClickSound", &MenuManager::PlayButtonClickSound);
     t.Add("RateButtonClicked", &MenuManager::RateButtonClicked);
+}
+
+void MenuManager::DeclareNames(NameCheck& names) const {
+    names.Operation(*this, "Enable67", "delayed call");
+    if (const GameObject* holder = loadingHolder.get(); holder && holder->transform().childCount() > 0)
+        if (const auto* cover = holder->transform().GetChild(0)->gameObject().GetComponent<Animator>())
+            for (const char* state : {CoverDeparting, CoverArriving}) cover->DeclarePlays(names, state);
 }
 
 }  // namespace tt

@@ -76,6 +76,8 @@ class MenuManager : public Behaviour<MenuManager> {
     // Mutes or unmutes the audio player of a music object ("Music", "MainSound") if it is there.
     static void SetMusicMuted(Runtime& runtime, std::string_view objectName, bool muted);
 
+    void DeclareNames(NameCheck& names) const override;
+
     static void DeclareCalls(CallTable& t);
 
   private:

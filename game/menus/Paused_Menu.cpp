@@ -172,4 +172,11 @@ void PauseOpener::DeclareCalls(CallTable& t) {
     t.Add("OpenPause", &PauseOpener::OpenPause);
 }
 
+void Paused_Menu::DeclareNames(NameCheck& names) const {
+    for (const char* later : {"_delay", "gotohome", "myBackBtn", "myrestartBtn", "gotomorepage"})
+        names.Operation(*this, later, "delayed call");
+    names.ScenePath("RewardedVideoCaller");
+    names.SceneName("Scene1");
+}
+
 }  // namespace tt

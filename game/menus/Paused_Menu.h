@@ -45,6 +45,8 @@ class Paused_Menu : public Behaviour<Paused_Menu> {
     void DisableAllButtons();
     void EnableAllButons();
 
+    void DeclareNames(NameCheck& names) const override;
+
     static void DeclareCalls(CallTable& t);
 
   private:

@@ -19,4 +19,8 @@ void SceneSwitch::DeclareCalls(CallTable& t) {
     t.Add("Switch", &SceneSwitch::Switch);
 }
 
+void SceneSwitch::DeclareNames(NameCheck& names) const {
+    names.Operation(*this, "Switch", "delayed call");
+}
+
 }  // namespace tt

@@ -11,6 +11,7 @@ class SceneSwitch : public Behaviour<SceneSwitch> {
     void Start() override;
     void Switch();
 
+    void DeclareNames(NameCheck& names) const override;
     static void DeclareCalls(CallTable& t);
 };
 

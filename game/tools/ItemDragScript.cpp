@@ -136,4 +136,8 @@ void ItemDragScript::DeclareCalls(CallTable& t) {
     t.Add("ItemDragAwake", &ItemDragScript::ItemDragAwake);
 }
 
+void ItemDragScript::DeclareNames(NameCheck& names) const {
+    names.ScenePath(TopLimitPath);
+}
+
 }  // namespace tt

@@ -70,6 +70,8 @@ class ItemDragScript : public Behaviour<ItemDragScript>, public PointerDownHandl
 
     static void DeclareCalls(CallTable& t);
 
+    void DeclareNames(NameCheck& names) const override;
+
   private:
     // A tool behaviour the item carries: without one a press only clicks.
     bool CarriesToolBehaviour() const;
