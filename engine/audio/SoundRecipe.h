@@ -62,8 +62,8 @@ struct SoundRecipe {
 
     struct Voice {
         Wave wave = Wave::Sine;
-        double start = 0;  // seconds into the clip, below MaxLength
-        double hold = 0;   // seconds held before the release
+        double start = 0;                   // seconds into the clip, below MaxLength
+        double hold = 0;                    // seconds held before the release
         double pitchFrom = 0, pitchTo = 0;  // Hz; 0 for noise
         Options options;
         std::uint32_t seed = 1;
