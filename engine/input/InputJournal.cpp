@@ -165,7 +165,8 @@ JournalWriter::JournalWriter(const std::filesystem::path& path, std::uint64_t se
     std::replace_if(
         start.begin(), start.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     std::string header = std::string(kHeader) + std::to_string(seed) + std::string(kStart) + start + "\n";
-    if (std::fputs(header.c_str(), file_) < 0)
+    // Written by size: a NUL in the start date would otherwise end the header before its line break.
+    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size())
         Fail("write");
     else
         Flush();
@@ -181,7 +182,7 @@ JournalWriter::~JournalWriter() {
 void JournalWriter::Record(long frame, const InputEvent& event) {
     if (!file_) return;
     std::string line = FormatJournalLine(frame, event) + "\n";
-    if (std::fputs(line.c_str(), file_) < 0) Fail("write");
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) Fail("write");
 }
 
 void JournalWriter::Flush() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/input/InputJournal.h"
@@ -169,20 +170,32 @@ TEST_F(Journal, UnreadableFileOrHeaderGivesNoJournal) {
     }
 }
 
-TEST_F(Journal, LineBreaksInTheStartDateCannotTearTheHeader) {
-    const fs::path file = dir / "date.journal";
-    {
-        JournalWriter writer(file, 9, "1.5.2024\n12:00");
-        InputEvent e;
-        e.type = InputEvent::Type::KeyDown;
-        e.key = Key::Back;
-        writer.Record(3, e);
+TEST_F(Journal, StartDateCannotTearTheHeader) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string written, read;
+    } cases[] = {
+        {"1.5.2024\n12:00", "1.5.2024 12:00"},
+        {"1.5.2024\r\n12:00", "1.5.2024  12:00"},
+        {"1.5.2024\0 12:00"s, "1.5.2024\0 12:00"s},  // kept whole, not cut at the NUL
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        const fs::path file = dir / "date.journal";
+        {
+            JournalWriter writer(file, 9, c.written);
+            InputEvent e;
+            e.type = InputEvent::Type::KeyDown;
+            e.key = Key::Back;
+            writer.Record(3, e);
+        }
+        auto journal = JournalReader::Load(file);
+        ASSERT_TRUE(journal.has_value());
+        EXPECT_EQ(journal->startDate, c.read);
+        ASSERT_EQ(journal->entries.size(), 1u);
+        EXPECT_EQ(journal->entries[0].frame, 3);
+        EXPECT_EQ(journal->entries[0].event.key, Key::Back);
     }
-    auto journal = JournalReader::Load(file);
-    ASSERT_TRUE(journal.has_value());
-    EXPECT_EQ(journal->startDate, "1.5.2024 12:00");
-    ASSERT_EQ(journal->entries.size(), 1u);
-    EXPECT_EQ(journal->entries[0].event.key, Key::Back);
 }
 
 TEST_F(Journal, WriterThatCannotOpenItsFileSaysSo) {

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundRecipe.h"
+#include "engine/core/Log.h"
+
+namespace tt {
+namespace {
+
+// Where each voice of a recipe starts and how long it is held, as "start/hold" with two decimals.
+std::vector<std::string> Placement(const SoundRecipe& recipe) {
+    std::vector<std::string> out;
+    for (const auto& voice : recipe.voices) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.2f/%.2f", voice.start, voice.hold);
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST(SoundRecipe, EventsBecomeVoicesAtTheirStartsAndRepeats) {
+    struct Case {
+        const char* recipe;
+        std::vector<std::string> voices;
+        double length;
+    } cases[] = {
+        {"sine 440 0.2 at 0.5", {"0.50/0.20"}, 0.75},
+        {"noise 0.1 at 0.2 repeat 3 0.5", {"0.20/0.10", "0.70/0.10", "1.20/0.10"}, 1.35},
+        // A tune is one event: its chords share a start and a repeat moves the whole tune.
+        {"notes 120 release 0.1 at 1 repeat 2 2: C4+E4 - G4/2",
+         {"1.00/0.50", "1.00/0.50", "2.00/0.25", "3.00/0.50", "3.00/0.50", "4.00/0.25"},
+         4.35},
+        {"sine 440 0.1; noise 0.1 at 1; length 0.5", {"0.00/0.10", "1.00/0.10"}, 0.5},
+        // Starts at or past the longest clip are left out, the rest stays.
+        {"sine 440 1 at 50 repeat 5 4", {"50.00/1.00", "54.00/1.00", "58.00/1.00"}, 59.05},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        LogCapture quiet;
+        const auto recipe = SoundRecipe::Parse("placed", c.recipe);
+        EXPECT_EQ(Placement(recipe), c.voices);
+        EXPECT_NEAR(recipe.length, c.length, 1e-9);
+    }
+}
+
+TEST(SoundRecipe, EveryVoiceHasItsOwnNoiseSeedAndEqualTextsReadEqual) {
+    const char* text = "noise 0.5 repeat 3 0.1; noise 0.5; notes 120 saw: C4+E4+G4";
+    const auto recipe = SoundRecipe::Parse("seeds", text);
+    ASSERT_EQ(recipe.voices.size(), 7u);
+    for (std::size_t i = 0; i < recipe.voices.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k) EXPECT_NE(recipe.voices[i].seed, recipe.voices[k].seed);
+    EXPECT_EQ(SoundRecipe::Parse("seeds", text), recipe);
+}
+
+}  // namespace
+}  // namespace tt
