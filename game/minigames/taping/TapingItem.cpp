@@ -77,10 +77,7 @@ void TapingItem::SetItemAwake() {
         tools::TakeDrawn(allIndicatorImagesObjectHolders, indicatorImagesObjects, draws);
     itemsDone.assign(draws.size(), false);
     tools::DestroyAll(runtime(), allTargetItems);
-    if (swapItemGraphics) {
-        SetActive(activeItemGraphicsHolder, false);
-        SetActive(inactiveItemGraphicsHoler, true);
-    }
+    ShowRestingLook();
 }
 
 bool TapingItem::ShowRestingLook() {
