@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 
@@ -11,12 +12,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Lookups.h"
+#include "game/level/ItemDrag.h"
 #include "game/level/LevelDefinition.h"
-#include "game/minigames/taping/TapingItem.h"
+#include "game/level/ToolBehaviour.h"
 #include "game/state/GlobalVariables.h"
 #include "game/state/SoundManager.h"
-#include "game/tools/HoldItemOverItem.h"
-#include "game/tools/ItemDragScript.h"
 
 namespace tt {
 
@@ -24,12 +24,17 @@ using namespace lookup;
 
 namespace {
 
-// One place of a phase row. A hold-over-target item and a taping item may sit at different offsets,
-// and a three-item row leaves its hold-over-target items where the scene has them.
+using RowPlaces = ToolBehaviour::RowPlaces;
+
+// One place of a phase row. A held and a tapped tool may sit at different offsets, and a three-item
+// row leaves its held tools where the scene has them.
 struct Slot {
-    float holdDx;
-    float tapingDx;
-    bool holdMoved = true;
+    float heldDx;
+    float tappedDx;
+    bool heldMoved = true;
+
+    bool Moves(RowPlaces places) const { return places != RowPlaces::Held || heldMoved; }
+    float Dx(RowPlaces places) const { return places == RowPlaces::Held ? heldDx : tappedDx; }
 };
 
 // One row of the layout by phase size: its height, its places, and where the camera button is
@@ -44,7 +49,7 @@ struct Row {
     float cameraDx;
 };
 
-constexpr float Kept = 0;  // the offset of a place whose hold-over-target item is not moved
+constexpr float Kept = 0;  // the offset of a place whose held tool is not moved
 
 constexpr std::array<Row, 5> Rows{{
     {"1", LevelManager::RowY, {{{0, 0}}}, 1, 1, true, 0},
@@ -81,7 +86,7 @@ void DestroyIfThere(Runtime& runtime, GameObject* o) {
     if (o) runtime.Destroy(*o);
 }
 
-void DestroyTargets(Runtime& runtime, const std::vector<Ref<GameObject>>& targets) {
+void DestroyTargets(Runtime& runtime, std::span<const Ref<GameObject>> targets) {
     for (const auto& target : targets) DestroyIfThere(runtime, target.get());
 }
 
@@ -153,22 +158,25 @@ void LevelManager::LayOutPhase(int phase, const std::string& size, std::size_t& 
     for (int s = 0; s < row->slotCount; ++s) {
         const Slot& slot = row->slots[std::size_t(s)];
         GameObject& item = ItemAtCursor(cursor, phase);
-        if (auto* hold = item.GetComponent<HoldItemOverItem>()) {
-            if (slot.holdMoved) item.transform().SetLocalPosition({x + slot.holdDx, row->y, 0});
+        // Anything else leaves the place empty, and the next place looks at the same item.
+        if (ToolBehaviour* tool = LaidOutTool(item)) {
+            const RowPlaces places = tool->Places();
+            if (slot.Moves(places)) item.transform().SetLocalPosition({x + slot.Dx(places), row->y, 0});
             const bool waitsForOpening =
                 row->size == "5" && s == RottenToothToolSlot && item.name() == RottenToothToolName;
-            if (!waitsForOpening) hold->SetItemAwake();
+            if (!waitsForOpening) tool->SetItemAwake();
             // Home is recorded only now that the item stands at its place.
-            ComponentOf<ItemDragScript>(item).ItemDragAwake();
-            ++cursor;
-        } else if (auto* taping = item.GetComponent<TapingItem>()) {
-            item.transform().SetLocalPosition({x + slot.tapingDx, row->y, 0});
-            taping->SetItemAwake();
-            ComponentOf<ItemDragScript>(item).ItemDragAwake();
+            ComponentOf<ItemDrag>(item).ItemDragAwake();
             ++cursor;
         }
         if (s + 1 == row->cameraAfter) lookForCamera();
     }
+}
+
+ToolBehaviour* LevelManager::LaidOutTool(const GameObject& item) {
+    for (ToolBehaviour* tool : item.GetComponents<ToolBehaviour>())
+        if (tool->Places() != RowPlaces::None) return tool;
+    return nullptr;
 }
 
 GameObject& LevelManager::ItemAtCursor(std::size_t cursor, int phase) const {
@@ -192,11 +200,8 @@ void LevelManager::RemoveUnusedItems() {
             thisCharacterItemsIndices.end())
             continue;
         GameObject& item = allItems[i].Require();
-        if (auto* hold = item.GetComponent<HoldItemOverItem>()) {
-            DestroyTargets(runtime(), hold->allTargetItems);
-            runtime().Destroy(item);
-        } else if (auto* taping = item.GetComponent<TapingItem>()) {
-            DestroyTargets(runtime(), taping->allTargetItems);
+        if (ToolBehaviour* tool = LaidOutTool(item)) {
+            DestroyTargets(runtime(), tool->CandidateSpots());
             runtime().Destroy(item);
         }
         // Anything else (a camera button the record does not list) stays where the scene has it.
@@ -260,24 +265,28 @@ Routine LevelManager::OpeningSequence() {
 }
 
 void LevelManager::WireRottenTeeth() {
-    HoldItemOverItem& tool = ComponentOf<HoldItemOverItem>(Item(RottenToothItem));
+    GameObject& item = Item(RottenToothItem);
+    ToolBehaviour* tool = LaidOutTool(item);
+    if (!tool)
+        throw MissingReference("MissingReference: '" + item.name() +
+                               "' has no tool to work the rotten teeth");
+    const std::span<Ref<GameObject>> spots = tool->CandidateSpots();
+    const std::span<Ref<GameObject>> markers = tool->CandidateMarkers();
     for (std::size_t j = 0; j < RottenTeeth.size(); ++j) {
         GameObject& tooth = Named(runtime(), RottenTeeth[j]);
-        if (j >= tool.allTargetItems.size())
+        if (j >= spots.size())
             throw std::out_of_range("LevelManager: item " + std::to_string(RottenToothItem) + " has " +
-                                    std::to_string(tool.allTargetItems.size()) +
-                                    " target places, fewer than two");
-        tool.allTargetItems[j] = tooth;
+                                    std::to_string(spots.size()) + " target places, fewer than two");
+        spots[j] = tooth;
         // From now on the tooth's picture is drawn as part of its parent's canvas.
         if (auto* canvas = ChildAt(tooth, 0).GetComponent<Canvas>()) runtime().Destroy(*canvas);
         GameObject& marker = ChildAt(tooth, 1);
-        if (j >= tool.allIndicatorImagesObjectHolders.size())
+        if (j >= markers.size())
             throw std::out_of_range("LevelManager: item " + std::to_string(RottenToothItem) + " has " +
-                                    std::to_string(tool.allIndicatorImagesObjectHolders.size()) +
-                                    " indicator places, fewer than two");
-        tool.allIndicatorImagesObjectHolders[j] = marker;
+                                    std::to_string(markers.size()) + " indicator places, fewer than two");
+        markers[j] = marker;
     }
-    tool.SetItemAwake();
+    tool->SetItemAwake();
     Item(RottenToothToolItem).SetActive(true);
 }
 
@@ -354,35 +363,14 @@ Routine LevelManager::ClockAnimation() {
 void LevelManager::SetItemsMovement(const GameObject& parent, bool enabled) {
     const Transform& t = parent.transform();
     for (int i = 0; i < t.childCount(); ++i)
-        if (auto* drag = t.GetChild(i)->gameObject().GetComponent<ItemDragScript>())
-            drag->SetEnabled(enabled);
-}
-
-void LevelManager::SetToolsMovement(const GameObject& item, bool enabled, bool sideTools) {
-    auto set = [enabled](GameObject* o, bool sendHome) {
-        if (!o) return;
-        auto* drag = o->GetComponent<ItemDragScript>();
-        if (!drag) return;
-        drag->SetEnabled(enabled);
-        if (enabled && sendHome) drag->returningToStartPosition = true;
-    };
-    if (const Transform* parent = item.transform().parent())
-        for (int c = 0; c < parent->childCount(); ++c) set(&parent->GetChild(c)->gameObject(), true);
-    else
-        set(const_cast<GameObject*>(&item), true);
-    for (const auto& outer : outerItems) set(outer.get(), true);
-    if (!sideTools) return;
-    // A side tool stays where it works.
-    if (const GameObject* side = sidetoolsHolder.get())
-        for (int c = 0; c < side->transform().childCount(); ++c)
-            set(&side->transform().GetChild(c)->gameObject(), false);
+        if (auto* drag = t.GetChild(i)->gameObject().GetComponent<ItemDrag>()) drag->SetEnabled(enabled);
 }
 
 void LevelManager::DeactivateOuterItemsMovement() {
     // An outer item the patient does not use has been removed by the setup.
     for (const auto& item : outerItems)
         if (GameObject* o = item.get())
-            if (auto* drag = o->GetComponent<ItemDragScript>()) drag->SetEnabled(false);
+            if (auto* drag = o->GetComponent<ItemDrag>()) drag->SetEnabled(false);
 }
 
 void LevelManager::DeactivateInnerItemsMovement() {

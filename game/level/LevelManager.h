@@ -10,6 +10,7 @@
 namespace tt {
 
 class MenuManager;
+class ToolBehaviour;
 
 // The level controller: turns the level scene, which holds every item and every patient, into one
 // patient's treatment, and then runs it.
@@ -106,11 +107,6 @@ class LevelManager : public Behaviour<LevelManager> {
     void PlayClockAnimation();
     // The clock routine itself, for a tool that runs it as part of its own sequence.
     Routine ClockAnimation();
-    // Locks (or unlocks) a tool's group while the tool works: the tool and its siblings, the outer
-    // items and, with WithSideTools, the side tools. Unlocked items glide home; side tools stay put.
-    static constexpr bool WithSideTools = true;
-    static constexpr bool WithoutSideTools = false;
-    void SetToolsMovement(const GameObject& item, bool enabled, bool sideTools);
     void DeactivateOuterItemsMovement();
     void DeactivateInnerItemsMovement();
     void ActivateInnerItemsMovement();
@@ -143,6 +139,8 @@ class LevelManager : public Behaviour<LevelManager> {
     void PlaceInterface();
     void WireRottenTeeth();
 
+    // The behaviour the setup lays an item out through; none for an item it leaves alone.
+    static ToolBehaviour* LaidOutTool(const GameObject& item);
     GameObject& ItemAtCursor(std::size_t cursor, int phase) const;
     GameObject& Item(int index) const;
     void SetItemsMovement(const GameObject& parent, bool enabled);

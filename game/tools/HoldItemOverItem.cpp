@@ -18,6 +18,7 @@
 #include "game/state/SoundManager.h"
 #include "game/tools/ItemDragScript.h"
 #include "game/tools/TargetItem.h"
+#include "game/tools/ToolSteps.h"
 
 namespace tt {
 
@@ -33,6 +34,8 @@ constexpr const char* JustDragIsTrueAnimation = "JustDragIsTrueAnimation";
 constexpr const char* RottenToothTool = "Item20";
 constexpr const char* SmallParticle = "SmallParticle";
 constexpr const char* BigParticle = "BigParticle";
+// The hold-over-target tool locks the side tools too while it works.
+constexpr bool WithSideTools = true;
 
 bool IsRottenTooth(const GameObject& o) {
     return o.name() == "RottenTooth1" || o.name() == "RottenTooth2";
@@ -46,13 +49,6 @@ bool IsOpen(const Ref<GameObject>& o) {
 // The particle effect of an object's "ParticleHolder" child.
 ParticleSystem& ParticlesOf(const GameObject& o) {
     return ComponentOf<ParticleSystem>(Child(o, ParticleHolder));
-}
-
-// Moves entry k of `from` to the end of `to`.
-template <class T>
-void MoveEntry(std::vector<T>& from, std::vector<T>& to, int k) {
-    to.push_back(from.at(std::size_t(k)));
-    from.erase(from.begin() + k);
 }
 
 }  // namespace
@@ -83,8 +79,7 @@ ParticleSystem& HoldItemOverItem::ItemParticle() const {
 }
 
 LevelManager& HoldItemOverItem::Level() const {
-    if (LevelManager* level = LevelManager::levelManager.get()) return *level;
-    throw MissingReference("MissingReference: there is no level controller (LevelManager.levelManager)");
+    return tools::RunningLevel();
 }
 
 bool HoldItemOverItem::CheckIfAllItemsAreFinished() const {
@@ -107,58 +102,39 @@ bool HoldItemOverItem::CheckIfAppropriatePanelIsOpened() const {
 void HoldItemOverItem::SetItemAwake() {
     // A dependent item gets its spots from the item it follows.
     if (itemNeedsToBeDoneBeforeThisOne) return;
-    targetIndices.clear();
-    const int n = targetItemsCountMin == targetItemsCountMax
-                      ? targetItemsCountMin
-                      : runtime().random().Range(targetItemsCountMin, targetItemsCountMax);
+    targetIndices =
+        tools::DrawSpots(runtime().random(), targetItemsCountMin, targetItemsCountMax, allTargetItems.size());
     for (auto& holder : allIndicatorImagesObjectHolders) SetActive(holder, false);
-    // A second draw (the rotten teeth wired in when the mouth opens) starts the chosen lists afresh,
-    // so that they stay parallel.
-    targetItems.clear();
-    indicatorImagesObjects.clear();
-    fadeoutImages.clear();
-    progressTimeByItem.clear();
-    itemsDone.clear();
     if (itemDependsOnThisItem) {
         HoldItemOverItem& d = itemThatDependsOnThisItem.Require();
         for (auto& holder : d.allIndicatorImagesObjectHolders) SetActive(holder, false);
         d.progressTimeByItem.clear();
         d.itemsDone.clear();
     }
-    for (int step = 0; step < n; ++step) {
-        const int k = runtime().random().Range(0, int(allTargetItems.size()));
-        MoveEntry(allTargetItems, targetItems, k);
-        targetIndices.push_back(k);
-        if (!allIndicatorImagesObjectHolders.empty())
-            MoveEntry(allIndicatorImagesObjectHolders, indicatorImagesObjects, k);
-        if (fadeout || scale) MoveEntry(allFadeoutImages, fadeoutImages, k);
-        progressTimeByItem.push_back(progressTime);
-        itemsDone.push_back(false);
-    }
-    for (auto& spot : allTargetItems)
-        if (GameObject* o = spot.get()) runtime().Destroy(*o);
+    // A second draw (the rotten teeth wired in when the mouth opens) starts the chosen lists afresh.
+    TakeSpots(targetIndices);
+    tools::DestroyAll(runtime(), allTargetItems);
     for (auto& image : allFadeoutImages)
         if (Image* i = image.get()) runtime().Destroy(i->gameObject());
 }
 
+void HoldItemOverItem::TakeSpots(const std::vector<int>& draws) {
+    targetItems.clear();
+    indicatorImagesObjects.clear();
+    fadeoutImages.clear();
+    tools::TakeDrawn(allTargetItems, targetItems, draws);
+    if (!allIndicatorImagesObjectHolders.empty())
+        tools::TakeDrawn(allIndicatorImagesObjectHolders, indicatorImagesObjects, draws);
+    if (fadeout || scale) tools::TakeDrawn(allFadeoutImages, fadeoutImages, draws);
+    progressTimeByItem.assign(draws.size(), progressTime);
+    itemsDone.assign(draws.size(), false);
+}
+
 void HoldItemOverItem::HandOver() {
     HoldItemOverItem& d = itemThatDependsOnThisItem.Require();
-    d.targetItems.clear();
-    d.indicatorImagesObjects.clear();
-    d.fadeoutImages.clear();
-    d.progressTimeByItem.clear();
-    d.itemsDone.clear();
-    // The same indices replayed on the parallel candidate list give the same places, in the same order.
-    for (int k : targetIndices) {
-        MoveEntry(d.allTargetItems, d.targetItems, k);
-        if (!d.allIndicatorImagesObjectHolders.empty())
-            MoveEntry(d.allIndicatorImagesObjectHolders, d.indicatorImagesObjects, k);
-        if (d.fadeout || d.scale) MoveEntry(d.allFadeoutImages, d.fadeoutImages, k);
-        d.progressTimeByItem.push_back(d.progressTime);
-        d.itemsDone.push_back(false);
-    }
-    for (auto& spot : d.allTargetItems)
-        if (GameObject* o = spot.get()) runtime().Destroy(*o);
+    // The same draws replayed on the parallel candidate list give the same places, in the same order.
+    d.TakeSpots(targetIndices);
+    tools::DestroyAll(runtime(), d.allTargetItems);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -173,10 +149,14 @@ void HoldItemOverItem::Awake() {
 
 void HoldItemOverItem::Start() {
     if (itemDependsOnThisItem) HandOver();
-    if (swapItemGraphics) {
-        SetActive(inactiveItemGraphicsHoler, true);
-        SetActive(activeItemGraphicsHolder, false);
-    }
+    ShowRestingLook();
+}
+
+bool HoldItemOverItem::ShowRestingLook() {
+    if (!swapItemGraphics) return false;
+    SetActive(inactiveItemGraphicsHoler, true);
+    SetActive(activeItemGraphicsHolder, false);
+    return true;
 }
 
 void HoldItemOverItem::OnApplicationPause(bool) {
@@ -606,19 +586,12 @@ Routine HoldItemOverItem::SortingOverride(Ref<GameObject> object) {
 // ---------------------------------------------------------------- locking
 
 void HoldItemOverItem::DisableMovementForAllItemsAfterTime(float seconds) {
-    StartCoroutine(LockAfter(seconds), "DisableMovementForAllItemsAfterTime");
-}
-
-Routine HoldItemOverItem::LockAfter(float seconds) {
-    if (seconds > 0)
-        co_await WaitForSeconds(seconds);
-    else
-        co_await NextFrame();
-    Level().SetToolsMovement(gameObject(), false, LevelManager::WithSideTools);
+    StartCoroutine(tools::LockToolsAfter(gameObject(), seconds, WithSideTools),
+                   "DisableMovementForAllItemsAfterTime");
 }
 
 void HoldItemOverItem::EnableMovementForAllItems() {
-    Level().SetToolsMovement(gameObject(), true, LevelManager::WithSideTools);
+    tools::SetToolsMovement(gameObject(), true, WithSideTools);
 }
 
 // ---------------------------------------------------------------- the rotten-tooth tool

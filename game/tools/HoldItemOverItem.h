@@ -10,6 +10,7 @@
 #include "engine/physics/TriggerHandler2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "game/level/ToolBehaviour.h"
 
 namespace tt {
 
@@ -30,7 +31,8 @@ class ParticleSystem;
 class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
                          public TriggerHandler2D,
                          public PointerDownHandler,
-                         public PointerUpHandler {
+                         public PointerUpHandler,
+                         public ToolBehaviour {
   public:
     // A tool that may finish its spot only once other tools are done (the dressing tool) answers this.
     class FinishGate {
@@ -125,7 +127,7 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
 
     // ---- Operations
     // Draws this treatment's spots; the unchosen candidates are destroyed.
-    void SetItemAwake();
+    void SetItemAwake() override;
     bool CheckIfAllItemsAreFinished() const;
     // Whether the predecessor has done the spot at the index `spot` has here.
     bool CheckIfNeededItemIsFinishedForCurrentObject(const GameObject& spot) const;
@@ -142,6 +144,12 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
     // Retires the rotten-tooth tool once it may go home and is at home.
     void abc();
 
+    // ---- As a tool of the level
+    RowPlaces Places() const override { return RowPlaces::Held; }
+    std::span<Ref<GameObject>> CandidateSpots() override { return allTargetItems; }
+    std::span<Ref<GameObject>> CandidateMarkers() override { return allIndicatorImagesObjectHolders; }
+    bool ShowRestingLook() override;
+
     // ---- Lifecycle and events
     void Awake() override;
     void Start() override;
@@ -157,11 +165,12 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
   private:
     Routine WaitingSequence(float time);
     Routine FlyTo(Ref<GameObject> target);
-    Routine LockAfter(float seconds);
     Routine SortingOverride(Ref<GameObject> object);
 
     void Grab();
     void HandOver();
+    // Starts the chosen spots afresh with the drawn candidates, keeping every spot list parallel.
+    void TakeSpots(const std::vector<int>& draws);
     void FinishingStep();
     void JustDragCompletion(GameObject& spot, int i);
     void Reopen(int i);

@@ -1,8 +1,6 @@
 #include "game/tools/ItemDragScript.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -10,21 +8,15 @@
 #include "engine/render/Camera.h"
 #include "game/Lookups.h"
 #include "game/level/LevelManager.h"
+#include "game/level/ToolBehaviour.h"
 #include "game/menus/MenuManager.h"
-#include "game/minigames/taping/TapingItem.h"
 #include "game/state/SoundManager.h"
-#include "game/tools/HoldItemOverItem.h"
 
 namespace tt {
 
 using lookup::SetActive;
 
 namespace {
-
-// The behaviours that make an item movable; matched by class name, so that the drag behaviour needs
-// none of their headers.
-constexpr std::array<std::string_view, 6> ToolBehaviours = {"HoldItemOverItem", "TapingItem",  "PotionScript",
-                                                            "BonePartScript",   "StickerTool", "SideTool"};
 
 // Linear interpolation with the factor held to 0..1, so a long frame lands on the goal instead of
 // overshooting it.
@@ -62,15 +54,13 @@ void ItemDragScript::Start() {
 }
 
 bool ItemDragScript::CarriesToolBehaviour() const {
-    for (const auto& c : gameObject().components())
-        if (std::find(ToolBehaviours.begin(), ToolBehaviours.end(), c->TypeName()) != ToolBehaviours.end())
-            return true;
-    return false;
+    return GetComponent<ToolBehaviour>() != nullptr;
 }
 
-bool ItemDragScript::SideToolWorking() const {
-    const KeepsItemInPlace* tool = GetComponent<KeepsItemInPlace>();
-    return tool && tool->KeepsReleasedItemInPlace();
+bool ItemDragScript::KeepsItemInPlace() const {
+    const auto tools = gameObject().GetComponents<ToolBehaviour>();
+    return std::any_of(tools.begin(), tools.end(),
+                       [](const ToolBehaviour* tool) { return tool->KeepsReleasedItemInPlace(); });
 }
 
 void ItemDragScript::OnPointerDown(const PointerEventData&) {
@@ -84,7 +74,7 @@ void ItemDragScript::OnPointerDown(const PointerEventData&) {
 
 void ItemDragScript::OnPointerUp(const PointerEventData&) {
     isHoldingItem = false;
-    if (!SideToolWorking()) {
+    if (!KeepsItemInPlace()) {
         if (scaleWhenGrabbed) transform().SetLocalScale(originalScale);
         returningToStartPosition = true;
     }
@@ -123,13 +113,8 @@ void ItemDragScript::Arrive(const glm::vec3& home) {
     transform().SetLocalPosition(home);
     returningToStartPosition = false;
     transform().SetLocalScale(originalScale);
-    if (auto* hold = GetComponent<HoldItemOverItem>(); hold && hold->swapItemGraphics) {
-        SetActive(hold->inactiveItemGraphicsHoler, true);
-        SetActive(hold->activeItemGraphicsHolder, false);
-    } else if (auto* taping = GetComponent<TapingItem>(); taping && taping->swapItemGraphics) {
-        SetActive(taping->inactiveItemGraphicsHoler, true);
-        SetActive(taping->activeItemGraphicsHolder, false);
-    }
+    for (ToolBehaviour* tool : gameObject().GetComponents<ToolBehaviour>())
+        if (tool->ShowRestingLook()) break;
 }
 
 void ItemDragScript::DeclareCalls(CallTable& t) {

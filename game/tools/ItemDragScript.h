@@ -6,17 +6,20 @@
 #include "engine/input/PointerHandlers.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "game/level/ItemDrag.h"
 
 namespace tt {
 
 class Camera;
 
 // Makes a tool follow the finger while it is pressed, below the level's upper drag limit, and glide
-// home when it is let go. It knows nothing of teeth: the tool behaviours beside it read and set its
-// flags to decide what the item does, and switching it off is how the game locks an item (a
-// switched-off drag behaviour neither takes presses nor moves). A selector item opens its selection
-// popup on a short tap instead.
-class ItemDragScript : public Behaviour<ItemDragScript>, public PointerDownHandler, public PointerUpHandler {
+// home when it is let go. It knows nothing of teeth: the tool behaviour beside it (ToolBehaviour)
+// reads and sets its flags to decide what the item does, and switching it off is how the game locks
+// an item (a switched-off drag behaviour neither takes presses nor moves). A selector item opens its
+// selection popup on a short tap instead.
+class ItemDragScript : public Behaviour<ItemDragScript, ItemDrag>,
+                       public PointerDownHandler,
+                       public PointerUpHandler {
   public:
     // Where the drag limit sits on screen, and the one item kept lower.
     static constexpr const char* TopLimitPath = "Canvas/TopLimit";
@@ -27,14 +30,6 @@ class ItemDragScript : public Behaviour<ItemDragScript>, public PointerDownHandl
     static constexpr float ReturnSlowdown = 1.5f;  // the glide home is this much slower than the follow
     static constexpr float ArrivalDistance = 0.2f;
     static constexpr float TapDistance = 250;  // parent units a selector tap may have moved the item
-
-    // Answered by a tool behaviour that keeps its item where it was let go while it works (the side
-    // tool while its sequence runs); the released item then neither glides home nor shrinks back.
-    class KeepsItemInPlace {
-      public:
-        virtual ~KeepsItemInPlace() = default;
-        virtual bool KeepsReleasedItemInPlace() const = 0;
-    };
 
     float draggingSpeed = 10;
     bool isHoldingItem = false;
@@ -61,7 +56,7 @@ class ItemDragScript : public Behaviour<ItemDragScript>, public PointerDownHandl
 
     // Records the item's current place and scale as home. The level setup calls it once it has
     // placed the item.
-    void ItemDragAwake();
+    void ItemDragAwake() override;
 
     void Start() override;
     void Update() override;
@@ -75,8 +70,8 @@ class ItemDragScript : public Behaviour<ItemDragScript>, public PointerDownHandl
   private:
     // A tool behaviour the item carries: without one a press only clicks.
     bool CarriesToolBehaviour() const;
-    // A side tool that is working keeps its released item where it is.
-    bool SideToolWorking() const;
+    // A tool at work (a side tool) keeps its released item where it is.
+    bool KeepsItemInPlace() const;
     void Arrive(const glm::vec3& home);
     Camera& MainCamera() const;
 };

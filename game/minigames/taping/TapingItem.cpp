@@ -11,6 +11,7 @@
 #include "game/level/LevelManager.h"
 #include "game/state/SoundManager.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/ToolSteps.h"
 
 namespace tt {
 
@@ -20,6 +21,8 @@ namespace {
 
 constexpr const char* AnimationHolder = "AnimationHolder";
 constexpr const char* ParticleHolder = "ParticleHolder";
+// The taping tool leaves the side tools free while it works.
+constexpr bool WithSideTools = false;
 
 }  // namespace
 
@@ -37,8 +40,7 @@ ItemDragScript& TapingItem::Drag() const {
 }
 
 LevelManager& TapingItem::Level() const {
-    if (LevelManager* level = LevelManager::levelManager.get()) return *level;
-    throw MissingReference("MissingReference: there is no level controller (LevelManager.levelManager)");
+    return tools::RunningLevel();
 }
 
 bool TapingItem::CheckIfAllItemsAreFinished() const {
@@ -62,30 +64,27 @@ void TapingItem::PlayCheckIcon(const char* state) {
 // ---------------------------------------------------------------- setup
 
 void TapingItem::SetItemAwake() {
-    // The maximum itself is never drawn.
-    const int n = targetItemsCountMin == targetItemsCountMax
-                      ? targetItemsCountMin
-                      : runtime().random().Range(targetItemsCountMin, targetItemsCountMax);
+    const std::vector<int> draws =
+        tools::DrawSpots(runtime().random(), targetItemsCountMin, targetItemsCountMax, allTargetItems.size());
     for (auto& marker : allIndicatorImagesObjectHolders) SetActive(marker, false);
     canTap = true;
     tapsOnItem = 0;
-    itemsDone.clear();
-    for (int step = 0; step < n; ++step) {
-        const int r = runtime().random().Range(0, int(allTargetItems.size()));
-        targetItems.push_back(allTargetItems.at(std::size_t(r)));
-        allTargetItems.erase(allTargetItems.begin() + r);
-        if (!allIndicatorImagesObjectHolders.empty()) {
-            indicatorImagesObjects.push_back(allIndicatorImagesObjectHolders.at(std::size_t(r)));
-            allIndicatorImagesObjectHolders.erase(allIndicatorImagesObjectHolders.begin() + r);
-        }
-        itemsDone.push_back(false);
-    }
-    for (auto& spot : allTargetItems)
-        if (GameObject* o = spot.get()) runtime().Destroy(*o);
-    if (swapItemGraphics) {
-        SetActive(activeItemGraphicsHolder, false);
-        SetActive(inactiveItemGraphicsHoler, true);
-    }
+    // Drawn afresh, so that the chosen spots, their markers and their done flags stay parallel.
+    targetItems.clear();
+    indicatorImagesObjects.clear();
+    tools::TakeDrawn(allTargetItems, targetItems, draws);
+    if (!allIndicatorImagesObjectHolders.empty())
+        tools::TakeDrawn(allIndicatorImagesObjectHolders, indicatorImagesObjects, draws);
+    itemsDone.assign(draws.size(), false);
+    tools::DestroyAll(runtime(), allTargetItems);
+    ShowRestingLook();
+}
+
+bool TapingItem::ShowRestingLook() {
+    if (!swapItemGraphics) return false;
+    SetActive(inactiveItemGraphicsHoler, true);
+    SetActive(activeItemGraphicsHolder, false);
+    return true;
 }
 
 // ---------------------------------------------------------------- holding
@@ -236,19 +235,12 @@ void TapingItem::ReportToLevel() {
 // ---------------------------------------------------------------- locking
 
 void TapingItem::DisableMovementForAllItemsAfterTime(float time) {
-    StartCoroutine(LockAfter(time), "DisableMovementForAllItemsAfterTime");
-}
-
-Routine TapingItem::LockAfter(float seconds) {
-    if (seconds > 0)
-        co_await WaitForSeconds(seconds);
-    else
-        co_await NextFrame();
-    Level().SetToolsMovement(gameObject(), false, LevelManager::WithoutSideTools);
+    StartCoroutine(tools::LockToolsAfter(gameObject(), time, WithSideTools),
+                   "DisableMovementForAllItemsAfterTime");
 }
 
 void TapingItem::EnableMovementForAllItems() {
-    Level().SetToolsMovement(gameObject(), true, LevelManager::WithoutSideTools);
+    tools::SetToolsMovement(gameObject(), true, WithSideTools);
 }
 
 // ---------------------------------------------------------------- calls by name

@@ -11,6 +11,7 @@
 #include "engine/physics/TriggerHandler2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "game/level/ToolBehaviour.h"
 
 namespace tt {
 
@@ -23,7 +24,8 @@ class LevelManager;
 class TapingItem : public Behaviour<TapingItem>,
                    public TriggerHandler2D,
                    public PointerDownHandler,
-                   public PointerUpHandler {
+                   public PointerUpHandler,
+                   public ToolBehaviour {
   public:
     static constexpr float TapSeconds = 0.7f;      // a tap's animation; taps meanwhile are ignored
     static constexpr float HideTargetSeconds = 1;  // a finished spot's picture stays this long
@@ -72,7 +74,7 @@ class TapingItem : public Behaviour<TapingItem>,
 
     // ---- Operations
     // Draws this treatment's spots; the candidates not drawn are destroyed.
-    void SetItemAwake();
+    void SetItemAwake() override;
     bool CheckIfAllItemsAreFinished() const;
     // Flies onto `target` and gets ready for taps; `timeOnPosition` is not used.
     void GoToPositionAndAnimate(GameObject* target, float timeOnPosition = 0);
@@ -81,6 +83,12 @@ class TapingItem : public Behaviour<TapingItem>,
     void DisableMovementForAllItemsAfterTime(float time);
     // Unlocks them and sends them home.
     void EnableMovementForAllItems();
+
+    // ---- As a tool of the level
+    RowPlaces Places() const override { return RowPlaces::Tapped; }
+    std::span<Ref<GameObject>> CandidateSpots() override { return allTargetItems; }
+    std::span<Ref<GameObject>> CandidateMarkers() override { return allIndicatorImagesObjectHolders; }
+    bool ShowRestingLook() override;
 
     // ---- Events
     void OnPointerDown(const PointerEventData& e) override;
@@ -92,7 +100,6 @@ class TapingItem : public Behaviour<TapingItem>,
   private:
     Routine Arrival(Ref<GameObject> target);
     Routine Tap();
-    Routine LockAfter(float seconds);
 
     void PickUp();
     void PutDown();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "game/level/ToolBehaviour.h"
 #include "game/level/fixtures/LevelWorld.h"
 
 namespace tt {
@@ -191,6 +193,72 @@ TEST_F(LevelSetupTest, RemovesTheUnusedItemsWithTheirSpots) {
         for (int i : c.kept) EXPECT_FALSE(Removed(i)) << "item " << i;
         for (int i : c.inPlace) EXPECT_EQ(SeenOf(i).at, Kept(i)) << "item " << i;
         EXPECT_NE(ShownPatient(), nullptr);
+    }
+}
+
+// A kind of tool the level has never heard of, defined only here: it answers the tool interface.
+class Stamp : public Behaviour<Stamp>, public ToolBehaviour {
+  public:
+    RowPlaces places = RowPlaces::None;
+    std::vector<Ref<GameObject>> spots;
+    int wakes = 0;
+    RowPlaces Places() const override { return places; }
+    void SetItemAwake() override { ++wakes; }
+    std::span<Ref<GameObject>> CandidateSpots() override { return spots; }
+};
+
+// The setup lays out, wakes and removes any tool behaviour by the row places it takes, the first
+// behaviour that takes some on an item that carries several.
+TEST_F(LevelSetupTest, LaysOutAndRemovesANewKindOfToolByTheRowPlacesItTakes) {
+    using RowPlaces = ToolBehaviour::RowPlaces;
+    struct Case {
+        std::vector<RowPlaces> behaviours;  // in the order the item carries them
+        glm::vec2 at;                       // where the setup puts it; Kept(i): not moved
+        bool used = true;
+        bool removed = false;
+    };
+    const std::vector<Case> cases = {
+        {{RowPlaces::Tapped}, {-70, -600}},
+        {{RowPlaces::None, RowPlaces::Held}, {70, -600}},
+        {{RowPlaces::Held}, Kept(2)},
+        {{RowPlaces::Tapped}, {1200, -600}},
+        {{RowPlaces::Held}, Kept(4), false, true},
+        {{RowPlaces::None}, Kept(5), false, false},
+    };
+    std::vector<ItemSpec> plain;
+    for (std::size_t i = 0; i < cases.size(); ++i) plain.emplace_back(Kind::Plain);
+    // Built without a record, so that the first creation step leaves the plain objects alone.
+    Build({plain});
+    std::vector<std::vector<Stamp*>> stamps(cases.size());
+    std::vector<std::vector<Ref<GameObject>>> spots(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        GameObject& o = *ItemObject(int(i));
+        o.AddComponent<ItemDragScript>();
+        for (RowPlaces places : cases[i].behaviours) {
+            Stamp& stamp = o.AddComponent<Stamp>();
+            stamp.places = places;
+            stamp.spots = {kit::Node(Find("Mouth")->transform(), o.name() + "Spot")};
+            stamps[i].push_back(&stamp);
+            spots[i].push_back(stamp.spots.front());
+        }
+    }
+    // The creation step again, on a copy of the controller, with the items as they are now.
+    WriteLevels({{"1", "2", "2,3", "0,1,2,3"}});
+    GameObject& copy = rt().Instantiate(Level().gameObject());
+    ASSERT_EQ(LevelManager::levelManager.get(), copy.GetComponent<LevelManager>()) << h->Log();
+    EXPECT_EQ(LevelManager::levelManager->phaseQuests, (std::vector<int>{2, 3}));
+    Frames(1);
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("item " + std::to_string(i));
+        EXPECT_EQ(Removed(int(i)), c.removed);
+        for (const auto& spot : spots[i]) EXPECT_EQ(!spot, c.removed) << "its spot";
+        if (c.removed) continue;
+        EXPECT_EQ(SeenOf(int(i)).at, c.at);
+        EXPECT_EQ(SeenOf(int(i)).homeRecorded, c.used);
+        for (const Stamp* stamp : stamps[i])
+            EXPECT_EQ(stamp->wakes, c.used && stamp->places != RowPlaces::None ? 1 : 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/level/ToolBehaviour.h"
 #include "game/minigames/ToolWorld.h"
 
 namespace tt {
@@ -182,8 +183,8 @@ TEST_F(DragTest, AToolGlidingHomeCanBeCaughtAgain) {
     EXPECT_NEAR(glm::distance(ScreenOf(*tool), inFlight + glm::vec2(-100, 100)), 0.0f, 1.0f);
 }
 
-// Stands in for the side tool, which the drag behaviour knows by its class name and its answer.
-class SideTool : public Behaviour<SideTool>, public ItemDragScript::KeepsItemInPlace {
+// Stands in for the side tool: the drag behaviour knows it only by its answers as a tool behaviour.
+class SideToolStandIn : public Behaviour<SideToolStandIn>, public ToolBehaviour {
   public:
     bool doingWork = false;
     bool KeepsReleasedItemInPlace() const override { return doingWork; }
@@ -193,7 +194,7 @@ TEST_F(DragTest, ASideToolAtWorkKeepsItsReleasedItemWhereItIsAndAsLargeAsItIs) {
     GameObject* tool = nullptr;
     Build([&] {
         tool = &Item("WaterRemovalTool", {0, 0});
-        tool->AddComponent<SideTool>();
+        tool->AddComponent<SideToolStandIn>();
         ItemDragScript& d = DragOf(*tool);
         d.scaleWhenGrabbed = true;
         d.scaleVector = {1.5f, 1.5f, 1};
@@ -202,13 +203,47 @@ TEST_F(DragTest, ASideToolAtWorkKeepsItsReleasedItemWhereItIsAndAsLargeAsItIs) {
     const glm::vec2 home = ScreenOf(*tool);
     for (bool working : {true, false}) {
         SCOPED_TRACE(working ? "working" : "idle");
-        tool->GetComponent<SideTool>()->doingWork = working;
+        tool->GetComponent<SideToolStandIn>()->doingWork = working;
         PressAndMove(*tool, home + glm::vec2(0, 300));
         Release();
         Seconds(2);
         EXPECT_EQ(tool->transform().localScale().x, working ? 1.5f : 1.0f);
         EXPECT_NEAR(glm::distance(ScreenOf(*tool), working ? home + glm::vec2(0, 300) : home), 0.0f, 0.5f);
     }
+}
+
+// A kind of tool only this test knows. `hasLook`: it has a resting look to show once home.
+class Stamp : public Behaviour<Stamp>, public ToolBehaviour {
+  public:
+    bool hasLook = true;
+    int asked = 0;
+    bool ShowRestingLook() override {
+        ++asked;
+        return hasLook;
+    }
+};
+
+TEST_F(DragTest, AnyToolBehaviourMakesTheItemCarriedAndTheFirstWithARestingLookShowsItOnceHome) {
+    GameObject* tool = nullptr;
+    Stamp* stamps[3] = {};
+    Build([&] {
+        tool = &Item("Stamp", {0, 0});
+        for (Stamp*& s : stamps) s = &tool->AddComponent<Stamp>();
+        stamps[0]->hasLook = false;
+        DragOf(*tool).ItemDragAwake();
+    });
+    const glm::vec2 home = ScreenOf(*tool);
+    PressAndMove(*tool, home + glm::vec2(60, 300));
+    EXPECT_TRUE(DragOf(*tool).isHoldingItem);
+    EXPECT_NEAR(glm::distance(ScreenOf(*tool), home + glm::vec2(60, 300)), 0.0f, 0.5f);
+    Release();
+    Frames(3);
+    EXPECT_EQ(stamps[0]->asked, 0) << "not home yet";
+    Seconds(2);
+    EXPECT_NEAR(glm::distance(ScreenOf(*tool), home), 0.0f, 0.5f);
+    EXPECT_EQ(stamps[0]->asked, 1) << "has no look";
+    EXPECT_EQ(stamps[1]->asked, 1) << "shows its look";
+    EXPECT_EQ(stamps[2]->asked, 0) << "one look is shown";
 }
 
 // A selector item opens its popup on a short tap: quick enough and not dragged away from home.
