@@ -10,7 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/Lookups.h"
+#include "game/kit/Lookups.h"
 #include "game/level/LevelDefinition.h"
 #include "game/minigames/taping/TapingItem.h"
 #include "game/state/GlobalVariables.h"

@@ -13,13 +13,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/autoplay/AutoPlayWorld.h"
+#include "game/kit/LoadingCover.h"
+#include "game/kit/SceneKit.h"
 #include "game/level/ItemStrip.h"
 #include "game/level/LevelAnimations.h"
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
 #include "game/minigames/taping/TapingItem.h"
-#include "game/scenes/LoadingCover.h"
-#include "game/scenes/SceneKit.h"
 
 namespace tt {
 namespace {
