@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "engine/backends/sdl/SdlBackend.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -12,9 +12,9 @@
 
 #include "engine/EngineSetup.h"
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "game/Game.h"

@@ -13,13 +13,13 @@
 #include <new>
 #include <random>
 
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/TriggerHandler2D.h"
+#include "engine/platform/Log.h"
 
 namespace {
 std::atomic<long> allocations{0};

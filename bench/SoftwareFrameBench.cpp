@@ -14,8 +14,8 @@
 
 #include "engine/EngineSetup.h"
 #include "engine/backends/sdl/SdlBackend.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 

@@ -13,8 +13,8 @@
 
 #include "engine/EngineSetup.h"
 #include "engine/backends/sdl/SdlBackend.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "game/Game.h"

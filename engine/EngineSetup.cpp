@@ -4,7 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/backends/Backend.h"
+#include "engine/core/Backend.h"
 #include "engine/core/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/input/InputSystem.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt::fuzz {
 

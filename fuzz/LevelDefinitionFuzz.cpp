@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 #include "game/level/LevelDefinition.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "fuzz/FuzzScratch.h"
 

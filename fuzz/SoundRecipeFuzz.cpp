@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/audio/SoundSynth.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace {
 

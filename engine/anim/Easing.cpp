@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

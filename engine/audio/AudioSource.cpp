@@ -5,8 +5,8 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -4,7 +4,7 @@
 
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/Mixer.h"
-#include "engine/backends/headless/NullMixer.h"
+#include "engine/audio/NullMixer.h"
 #include "engine/core/RuntimeSystem.h"
 
 namespace tt {

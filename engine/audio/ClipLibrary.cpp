@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/audio/SoundSynth.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 
 namespace tt {

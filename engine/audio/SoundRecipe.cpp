@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/SoundRecipe.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

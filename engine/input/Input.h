@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 
 namespace tt {
 

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/platform/FileIo.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

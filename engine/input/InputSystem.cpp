@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/backends/Backend.h"
+#include "engine/core/Backend.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/InputEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RuntimeSystem.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputEvent.h"
 #include "engine/input/InputJournal.h"
 #include "engine/input/PointerHandlers.h"
 

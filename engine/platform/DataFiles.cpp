@@ -6,8 +6,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "engine/core/Log.h"
 #include "engine/platform/FileIo.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "engine/render/Picture.h"
+#include "engine/platform/Picture.h"
 
 namespace tt {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 extern char** environ;
 

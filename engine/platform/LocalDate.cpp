@@ -8,7 +8,7 @@
 #include <ctime>
 #include <memory>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

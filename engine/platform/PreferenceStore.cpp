@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "engine/core/Log.h"
 #include "engine/platform/FileIo.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <system_error>
 
-#include "engine/core/Log.h"
 #include "engine/platform/FileIo.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/render/Picture.h"
+#include "engine/platform/Picture.h"
 #include "engine/render/Sprite.h"
 
 namespace tt {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Picture.h"
+#include "engine/platform/Picture.h"
 
 namespace tt {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/backends/Backend.h"
+#include "engine/core/Backend.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/SpriteRenderer.h"
 

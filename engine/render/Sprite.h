@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Picture.h"
+#include "engine/platform/Picture.h"
 
 namespace tt {
 

@@ -1,8 +1,8 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace tt {

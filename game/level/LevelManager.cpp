@@ -11,7 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/Lookups.h"
+#include "game/kit/Lookups.h"
 #include "game/level/ItemDrag.h"
 #include "game/level/LevelDefinition.h"
 #include "game/level/ToolBehaviour.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -1,8 +1,8 @@
 #include "game/menus/Rate.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "game/menus/MenuManager.h"

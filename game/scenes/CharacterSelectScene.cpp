@@ -10,13 +10,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/kit/LoadingCover.h"
+#include "game/kit/SceneKit.h"
 #include "game/menus/CharacterLock.h"
 #include "game/menus/LevelSelectManager.h"
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/ScrollRectSnapController.h"
-#include "game/scenes/LoadingCover.h"
-#include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 
 namespace tt {

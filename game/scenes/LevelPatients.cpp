@@ -8,9 +8,9 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/kit/SceneKit.h"
 #include "game/level/LevelManager.h"
 #include "game/scenes/LevelLayout.h"
-#include "game/scenes/SceneKit.h"
 
 namespace tt::levelscene {
 

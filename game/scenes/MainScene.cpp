@@ -3,14 +3,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/kit/LoadingCover.h"
+#include "game/kit/SceneKit.h"
 #include "game/menus/ClickedDetactorAds.h"
 #include "game/menus/MainMenuButton.h"
 #include "game/menus/MainMenuSetup.h"
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
-#include "game/scenes/LoadingCover.h"
 #include "game/scenes/MenuPanel.h"
-#include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 
 namespace tt {

@@ -2,10 +2,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/kit/LoadingCover.h"
+#include "game/kit/SceneKit.h"
 #include "game/menus/Home.h"
 #include "game/menus/MenuManager.h"
-#include "game/scenes/LoadingCover.h"
-#include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 
 namespace tt {

@@ -3,8 +3,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "game/kit/SceneKit.h"
 #include "game/menus/Menu.h"
-#include "game/scenes/SceneKit.h"
 
 namespace tt {
 

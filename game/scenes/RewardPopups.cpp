@@ -2,11 +2,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/kit/SceneKit.h"
 #include "game/menus/DailyRewards.h"
 #include "game/menus/Menu.h"
 #include "game/menus/Rate.h"
 #include "game/menus/RateUs.h"
-#include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/GameSettings.h"
 

@@ -1,8 +1,8 @@
 #include "game/state/GlobalVariables.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/state/GameSettings.h"
 #include "game/state/PreferenceKeys.h"

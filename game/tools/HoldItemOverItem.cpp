@@ -12,7 +12,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/Lookups.h"
+#include "game/kit/Lookups.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/MenuManager.h"
 #include "game/state/SoundManager.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "game/Lookups.h"
+#include "game/kit/Lookups.h"
 #include "game/level/LevelManager.h"
 #include "game/level/ToolBehaviour.h"
 #include "game/menus/MenuManager.h"

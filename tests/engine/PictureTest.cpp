@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/Picture.h"
+#include "engine/platform/Picture.h"
 
 namespace tt {
 

@@ -4,8 +4,8 @@
 
 #include "engine/EngineSetup.h"
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 
 namespace tt::test {
 

@@ -2,8 +2,8 @@
 #include <deque>
 #include <vector>
 
-#include "engine/backends/Backend.h"
-#include "engine/backends/headless/NullMixer.h"
+#include "engine/audio/NullMixer.h"
+#include "engine/core/Backend.h"
 #include "engine/render/DrawList.h"
 
 namespace tt {

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/backends/headless/NullMixer.h"
+#include "engine/audio/NullMixer.h"
 #include "engine/backends/sdl/FontLibrary.h"
 #include "engine/backends/sdl/SdlDrawer.h"
 #include "engine/backends/sdl/SdlMixer.h"
 #include "engine/backends/sdl/SdlScreenshot.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/audio/Mixer.h"
-#include "engine/backends/Backend.h"
+#include "engine/core/Backend.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

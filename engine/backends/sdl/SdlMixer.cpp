@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

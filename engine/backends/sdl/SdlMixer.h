@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/audio/Mixer.h"
-#include "engine/backends/headless/NullMixer.h"
+#include "engine/audio/NullMixer.h"
 
 struct Mix_Chunk;
 

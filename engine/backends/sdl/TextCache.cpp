@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/backends/sdl/FontLibrary.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/render/Picture.h"
+#include "engine/platform/Picture.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

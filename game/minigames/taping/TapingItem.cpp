@@ -7,7 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
-#include "game/Lookups.h"
+#include "game/kit/Lookups.h"
 #include "game/level/LevelManager.h"
 #include "game/state/SoundManager.h"
 #include "game/tools/ItemDragScript.h"

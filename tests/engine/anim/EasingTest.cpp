@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/anim/Easing.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 namespace {

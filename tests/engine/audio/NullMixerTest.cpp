@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/backends/headless/NullMixer.h"
+#include "engine/audio/NullMixer.h"
 
 namespace tt {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/audio/SoundRecipe.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 namespace {

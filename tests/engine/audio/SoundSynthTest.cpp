@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/audio/SoundSynth.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 namespace {

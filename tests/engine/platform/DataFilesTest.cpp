@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/Log.h"
 #include "engine/platform/DataFiles.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/core/Log.h"
 #include "engine/platform/LinkOpener.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 
 namespace tt {

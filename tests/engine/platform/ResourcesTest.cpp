@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 
 namespace tt {

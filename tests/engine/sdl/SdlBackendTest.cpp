@@ -12,9 +12,9 @@
 
 #include "engine/EngineSetup.h"
 #include "engine/backends/sdl/SdlBackend.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Log.h"
 #include "engine/render/DrawList.h"
 
 namespace tt {

@@ -11,7 +11,7 @@
 
 #include "engine/backends/sdl/FontLibrary.h"
 #include "engine/backends/sdl/SdlDrawer.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 namespace {

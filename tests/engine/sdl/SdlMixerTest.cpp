@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/SdlMixer.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 namespace {

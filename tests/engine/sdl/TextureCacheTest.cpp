@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/backends/sdl/TextureCache.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 
 namespace tt {
 namespace {

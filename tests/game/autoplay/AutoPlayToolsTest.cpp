@@ -11,10 +11,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/autoplay/AutoPlayWorld.h"
+#include "game/kit/LoadingCover.h"
+#include "game/kit/SceneKit.h"
+#include "game/level/ItemStrip.h"
+#include "game/level/LevelAnimations.h"
 #include "game/menus/Menu.h"
 #include "game/minigames/taping/TapingItem.h"
 #include "game/scenes/LevelBuilder.h"
-#include "game/scenes/SceneKit.h"
 
 namespace tt {
 namespace {

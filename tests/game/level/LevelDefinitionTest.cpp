@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "game/level/LevelDefinition.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/audio/ClipLibrary.h"
-#include "engine/core/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "game/state/SoundManager.h"
 #include "game/state/SoundManagerBuilder.h"

@@ -7,8 +7,8 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/kit/SceneKit.h"
 #include "game/menus/Menu.h"
-#include "game/scenes/SceneKit.h"
 #include "game/tools/TargetItem.h"
 #include "game/tools/fixtures/ToolScene.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "game/scenes/SceneKit.h"
+#include "game/kit/SceneKit.h"
 #include "game/tools/fixtures/ToolScene.h"
 
 // The hold-over-target tool on small fixture scenes: which spots an item draws, how a dependent item

@@ -1,4 +1,4 @@
-#include "engine/render/Picture.h"
+#include "engine/platform/Picture.h"
 
 #include <atomic>
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 
 namespace tt {
 

@@ -1,10 +1,10 @@
-#include "game/scenes/LoadingCover.h"
+#include "game/kit/LoadingCover.h"
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "game/scenes/SceneKit.h"
+#include "game/kit/SceneKit.h"
 
 namespace tt::kit {
 

@@ -1,4 +1,4 @@
-#include "engine/backends/headless/NullMixer.h"
+#include "engine/audio/NullMixer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "game/scenes/SceneKit.h"
+#include "game/kit/SceneKit.h"
 
 #include <map>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/platform/Picture.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Picture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
