@@ -182,8 +182,8 @@ void RoutineScheduler::ResumeConditions() {
             continue;
         }
         bool holds = false;
-        bool ok = runtime_.Guard(st.owner, "routine condition",
-                                 [&] { holds = st.condition && (*st.condition)(); });
+        bool ok =
+            runtime_.Guard(st.owner, "routine condition", [&] { holds = st.condition && (*st.condition)(); });
         if (!ok)
             Free(st);
         else if (holds)

@@ -17,9 +17,9 @@ struct RoutineState {
     RoutineScheduler* scheduler = nullptr;
     Component* owner = nullptr;
     std::string name;
-    Routine::Handle outer;           // the started routine; owns nested ones through its frame
-    std::uint64_t serial = 0;        // 0 when the slot is free
-    std::uint32_t ticket = 0;        // changes with every wait, so stale queue entries are skipped
+    Routine::Handle outer;     // the started routine; owns nested ones through its frame
+    std::uint64_t serial = 0;  // 0 when the slot is free
+    std::uint32_t ticket = 0;  // changes with every wait, so stale queue entries are skipped
     Wait wait = Wait::None;
     const std::function<bool()>* condition = nullptr;
     long queuedFrame = 0;
