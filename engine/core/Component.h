@@ -84,6 +84,7 @@ class Component : public Object {
 
   private:
     friend class Runtime;
+    friend class RoutineScheduler;
     friend class GameObject;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;

@@ -8,12 +8,6 @@
 
 namespace tt {
 
-namespace {
-bool TimedLater(const auto& a, const auto& b) {
-    return a.when != b.when ? a.when > b.when : a.order > b.order;
-}
-}  // namespace
-
 Runtime* Runtime::current_ = nullptr;
 
 Runtime::Runtime(std::uint64_t seed)
@@ -22,22 +16,13 @@ Runtime::Runtime(std::uint64_t seed)
       persistent_(new Scene("DontDestroyOnLoad", -1, false)),
       templates_(new Scene("Templates", -1, true)) {
     updateList_.reserve(1024);
-    nextFrame_.reserve(256);
-    nextFrameSpare_.reserve(256);
-    secondsHeap_.reserve(256);
     previous_ = current_;
     current_ = this;
 }
 
 Runtime::~Runtime() {
     if (current_ == this) current_ = previous_;
-    // Routine frames may hold handles and capture components: end them before the objects go.
-    for (auto& r : routines_)
-        if (r->serial && r->outer) {
-            r->outer.destroy();
-            r->outer = {};
-            r->serial = 0;
-        }
+    routines_.EndAll();  // routine frames may hold handles and capture components
     delayedCalls_.clear();
     active_.reset();
     persistent_.reset();
@@ -438,10 +423,7 @@ void Runtime::Frame(float realDelta) {
     for (auto& s : systems_) s->RouteInput(*this);
     RunPendingStarts();
     RunUpdateList(updateList_, &Component::Update, "Update");
-    ResumeQueue(nextFrame_, nextFrameSpare_);
-    ResumeConditions();
-    ResumeTimed(secondsHeap_, time_.time);
-    ResumeTimed(realtimeHeap_, time_.unscaledTime);
+    routines_.ResumeFrameWaits();
     RunDelayedCalls();
 
     // 4. animation, late callbacks
@@ -450,7 +432,7 @@ void Runtime::Frame(float realDelta) {
 
     // 5. drawing, end of frame
     for (auto& s : systems_) s->Draw(*this);
-    ResumeQueue(endOfFrame_, endOfFrameSpare_);
+    routines_.ResumeEndOfFrameWaits();
 
     // 6. destruction and scene changes
     DestroyPending();
@@ -477,7 +459,7 @@ void Runtime::RunPhysicsStep() {
     ++time_.physicsStepCount;
     RunUpdateList(fixedList_, &Component::FixedUpdate, "FixedUpdate");
     for (auto& s : systems_) s->PhysicsStep(*this);
-    ResumeQueue(physicsStep_, physicsStepSpare_);
+    routines_.ResumePhysicsStepWaits();
     time_.deltaTime = frameDelta;
     time_.inPhysicsStep = false;
 }
@@ -491,174 +473,23 @@ Coroutine Runtime::StartRoutine(Component& owner, Routine routine, std::string n
                      (owner.owner_ ? owner.owner_->name() : std::string("?")) + "' is inactive");
         return {};
     }
-    RoutineState* st;
-    if (!freeRoutines_.empty()) {
-        st = freeRoutines_.back();
-        freeRoutines_.pop_back();
-    } else {
-        routines_.push_back(std::make_unique<RoutineState>());
-        st = routines_.back().get();
-    }
-    st->runtime = this;
-    st->owner = &owner;
-    st->name = std::move(name);
-    st->outer = routine.Release();
-    st->outer.promise().state = st;
-    st->serial = nextRoutineSerial_++;
-    st->stopRequested = false;
-    st->wait = RoutineState::Wait::None;
-    owner.routines_.push_back(st);
-    Coroutine handle(st, st->serial);
-    Resume(*st, st->outer);
-    return handle;
-}
-
-void Runtime::Resume(RoutineState& st, std::coroutine_handle<> h) {
-    st.running = true;
-    st.wait = RoutineState::Wait::None;
-    h.resume();
-    st.running = false;
-    if (st.outer.done()) {
-        if (auto err = st.outer.promise().error) {
-            try {
-                std::rethrow_exception(err);
-            } catch (const std::exception& e) {
-                ReportException(st.owner, "routine " + (st.name.empty() ? std::string("(unnamed)") : st.name),
-                                e.what());
-            } catch (...) {
-                ReportException(st.owner, "routine " + st.name, "unknown exception");
-            }
-        }
-        FreeRoutine(st);
-    } else if (st.stopRequested) {
-        FreeRoutine(st);
-    }
-}
-
-void Runtime::FreeRoutine(RoutineState& st) {
-    if (!st.serial) return;
-    if (st.running) {  // stopped from inside itself: end it once it yields
-        st.stopRequested = true;
-        return;
-    }
-    st.serial = 0;
-    ++st.ticket;
-    if (st.owner) std::erase(st.owner->routines_, &st);
-    Routine::Handle h = st.outer;
-    st.outer = {};
-    st.owner = nullptr;
-    st.ownCondition = nullptr;
-    st.condition = nullptr;
-    freeRoutines_.push_back(&st);
-    if (h) h.destroy();  // may run destructors of the routine's locals
+    return routines_.Start(owner, std::move(routine), std::move(name));
 }
 
 void Runtime::StopRoutines(Component& owner, std::string_view name) {
-    bool all = name.empty();
-    // "\x01" is the empty-name stop: routines started without a name.
-    std::string_view match = name == "\x01" ? std::string_view() : name;
-    auto list = owner.routines_;
-    for (RoutineState* st : list)
-        if (all || st->name == match) FreeRoutine(*st);
+    routines_.Stop(owner, name);
 }
 
 void Runtime::StopRoutine(const Coroutine& routine) {
-    if (routine.IsRunning()) FreeRoutine(*routine.state_);
+    routines_.Stop(routine);
 }
 
 bool Runtime::IsRunning(const Coroutine& routine) const {
     return routine.IsRunning();
 }
 
-void Runtime::ScheduleSeconds(RoutineState& st, std::coroutine_handle<> h, float seconds, bool realtime) {
-    ++st.ticket;
-    st.wait = realtime ? RoutineState::Wait::Realtime : RoutineState::Wait::Seconds;
-    auto& heap = realtime ? realtimeHeap_ : secondsHeap_;
-    double now = realtime ? time_.unscaledTime : time_.time;
-    heap.push_back({now + std::max(0.0f, seconds), timedOrder_++, &st, st.ticket, h, time_.frameCount});
-    std::push_heap(heap.begin(), heap.end(), [](auto& a, auto& b) { return TimedLater(a, b); });
-}
-
-void Runtime::Schedule(RoutineState& st, std::coroutine_handle<> h, RoutineState::Wait wait,
-                       const std::function<bool()>* condition) {
-    ++st.ticket;
-    st.wait = wait;
-    st.condition = condition;
-    st.queuedFrame = time_.frameCount;
-    QueuedEntry e{&st, st.ticket, h};
-    switch (wait) {
-        case RoutineState::Wait::NextFrame:
-            nextFrame_.push_back(e);
-            break;
-        case RoutineState::Wait::EndOfFrame:
-            endOfFrame_.push_back(e);
-            break;
-        case RoutineState::Wait::PhysicsStep:
-            physicsStep_.push_back(e);
-            break;
-        case RoutineState::Wait::Condition:
-            conditions_.push_back(e);
-            break;
-        default:
-            break;
-    }
-}
-
-void Runtime::ResumeQueue(std::vector<QueuedEntry>& queue, std::vector<QueuedEntry>& spare) {
-    if (queue.empty()) return;
-    std::swap(queue, spare);  // waits made while resuming go to the next pass
-    for (auto& e : spare)
-        if (e.state->serial && e.state->ticket == e.ticket) Resume(*e.state, e.handle);
-    spare.clear();
-}
-
-void Runtime::ResumeConditions() {
-    if (conditions_.empty()) return;
-    std::swap(conditions_, conditionsSpare_);
-    for (auto& e : conditionsSpare_) {
-        RoutineState& st = *e.state;
-        if (!st.serial || st.ticket != e.ticket) continue;
-        if (st.queuedFrame == time_.frameCount) {  // waits begun this frame are first checked next frame
-            conditions_.push_back(e);
-            continue;
-        }
-        bool holds = false;
-        bool ok = Guard(st.owner, "routine condition", [&] { holds = st.condition && (*st.condition)(); });
-        if (!ok)
-            FreeRoutine(st);
-        else if (holds)
-            Resume(st, e.handle);
-        else
-            conditions_.push_back(e);
-    }
-    conditionsSpare_.clear();
-}
-
-void Runtime::ResumeTimed(std::vector<TimedEntry>& heap, double now) {
-    auto later = [](auto& a, auto& b) { return TimedLater(a, b); };
-    while (!heap.empty() && heap.front().when <= now) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        TimedEntry e = heap.back();
-        heap.pop_back();
-        if (!e.state->serial || e.state->ticket != e.ticket) continue;
-        if (e.queuedFrame == time_.frameCount) {  // a zero wait begun this frame ends next frame
-            timedCarry_.push_back(e);
-            continue;
-        }
-        Resume(*e.state, e.handle);
-    }
-    for (auto& e : timedCarry_) {
-        heap.push_back(e);
-        std::push_heap(heap.begin(), heap.end(), later);
-    }
-    timedCarry_.clear();
-}
-
 int Runtime::waitingRoutineCount() const {
-    int n = 0;
-    for (auto& r : routines_)
-        if (r->serial) ++n;
-    return n;
+    return routines_.waitingCount();
 }
 
 // ---------------------------------------------------------------- delayed calls

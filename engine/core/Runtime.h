@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/RuntimeSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -20,23 +21,6 @@ namespace tt {
 
 class PreferenceStore;
 class Resources;
-
-struct RoutineState {
-    enum class Wait { None, Seconds, Realtime, NextFrame, EndOfFrame, PhysicsStep, Condition };
-    Runtime* runtime = nullptr;
-    Component* owner = nullptr;
-    std::string name;
-    Routine::Handle outer;           // the started routine; owns nested ones through its frame
-    std::coroutine_handle<> resume;  // the innermost routine to continue
-    std::uint64_t serial = 0;        // 0 when the slot is free
-    std::uint32_t ticket = 0;        // changes with every wait, so stale queue entries are skipped
-    Wait wait = Wait::None;
-    const std::function<bool()>* condition = nullptr;
-    long queuedFrame = 0;
-    bool running = false;
-    bool stopRequested = false;
-    std::function<bool()> ownCondition;  // for waits that have no condition object of their own
-};
 
 // The runtime: objects and scenes, the frame loop, routines, delayed calls, time and randomness.
 // One instance is handed to whoever needs it.
@@ -196,9 +180,6 @@ class Runtime {
     void StopRoutines(Component& owner, std::string_view name);  // empty name: all
     void StopRoutine(const Coroutine& routine);
     bool IsRunning(const Coroutine& routine) const;
-    void ScheduleSeconds(RoutineState& state, std::coroutine_handle<> h, float seconds, bool realtime);
-    void Schedule(RoutineState& state, std::coroutine_handle<> h, RoutineState::Wait wait,
-                  const std::function<bool()>* condition = nullptr);
     void AddInvoke(Component& target, std::string name, float delay, float interval);
     void CancelInvokes(const Component& target, std::string_view name);  // empty name: all
     bool IsInvoking(const Component& target, std::string_view name) const;
@@ -217,19 +198,6 @@ class Runtime {
     struct SceneEntry {
         std::string name;
         SceneBuilder builder;
-    };
-    struct TimedEntry {
-        double when;
-        std::uint64_t order;
-        RoutineState* state;
-        std::uint32_t ticket;
-        std::coroutine_handle<> handle;
-        long queuedFrame;
-    };
-    struct QueuedEntry {
-        RoutineState* state;
-        std::uint32_t ticket;
-        std::coroutine_handle<> handle;
     };
     struct DelayedCall {
         Ref<Component> target;
@@ -259,13 +227,7 @@ class Runtime {
     void RunPendingStarts();
     void RunUpdateList(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
     void RunPhysicsStep();
-    void ResumeQueue(std::vector<QueuedEntry>& queue, std::vector<QueuedEntry>& spare);
-    void ResumeTimed(std::vector<TimedEntry>& heap, double now);
-    void ResumeConditions();
     void RunDelayedCalls();
-    void Resume(RoutineState& state, std::coroutine_handle<> h);
-    void FinishRoutine(RoutineState& state);
-    void FreeRoutine(RoutineState& state);
     void DestroyPending();
     void DestroyNow(GameObject& object);
     void TearDown(GameObject& object);
@@ -295,13 +257,7 @@ class Runtime {
     std::vector<Component*> pendingStart_, pendingStartSpare_;
     bool listsNeedCompaction_ = false;
 
-    std::vector<std::unique_ptr<RoutineState>> routines_;
-    std::vector<RoutineState*> freeRoutines_;
-    std::uint64_t nextRoutineSerial_ = 1;
-    std::uint64_t timedOrder_ = 0;
-    std::vector<TimedEntry> secondsHeap_, realtimeHeap_, timedCarry_;
-    std::vector<QueuedEntry> nextFrame_, nextFrameSpare_, endOfFrame_, endOfFrameSpare_, physicsStep_,
-        physicsStepSpare_, conditions_, conditionsSpare_;
+    RoutineScheduler routines_{*this};
 
     std::vector<DelayedCall> delayedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -12,11 +12,10 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return out;
 }
 
-void AsyncOperation::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+void AsyncOperation::Park(RoutineState& st, std::coroutine_handle<> h) {
     // Polled once a frame like any condition; the operation outlives the wait through the caller's pointer.
-    auto* st = h.promise().state;
     waitCondition_ = [this] { return done_; };
-    st->runtime->Schedule(*st, h, RoutineState::Wait::Condition, &waitCondition_);
+    st.scheduler->Schedule(st, h, RoutineState::Wait::Condition, &waitCondition_);
 }
 
 }  // namespace tt

@@ -50,11 +50,15 @@ class AsyncOperation {
     bool allowSceneActivation = true;
 
     bool await_ready() const noexcept { return done_; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+    template <RoutinePromiseType P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        Park(*h.promise().state, h);
+    }
     void await_resume() const noexcept {}
 
   private:
     friend class Runtime;
+    void Park(RoutineState& st, std::coroutine_handle<> h);
     bool done_ = false;
     float progress_ = 0;
     int buildIndex_ = -1;

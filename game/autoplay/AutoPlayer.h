@@ -1,23 +1,19 @@
 #pragma once
 #include <functional>
-#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace tt {
 
-class GameObject;
-class HoldItemOverItem;
 class InputSystem;
-class LevelManager;
-class MenuManager;
-class ScriptedPointer;
-class TapingItem;
+
+namespace autoplay {
+class Finger;
+}
 
 // How one patient went.
 struct PatientReport {
@@ -72,62 +68,18 @@ class AutoPlayer : public Behaviour<AutoPlayer> {
     void Start() override;
 
   private:
-    // One tool of a treatment as the player sees it.
-    struct Item {
-        Ref<GameObject> object;
-        Ref<HoldItemOverItem> hold;
-        Ref<TapingItem> taping;
-        int phase = 0;
-        bool rottenToothTool = false;  // "Item20": no spots of its own, worked over the rotten teeth
-    };
-
     Routine Run();
-    Routine ReachSelection(bool* ok);
-    Routine PlayPatient(int patient, PatientReport* report);
-    Routine ChoosePatient(int patient, bool* ok);
-    Routine PlayTreatment(int patient, PatientReport* report, bool* ok);
-    Routine PlayPhase(std::vector<Item> items, bool* ok);
-    Routine PlayItem(Item item, bool* ok);
-    Routine PlayHoldItem(Item item, bool* ok);
-    Routine PlayTapingItem(Item item, bool* ok);
-    Routine PlayRottenToothTool(Item item, bool* ok);
-    Routine LeaveTreatment(bool* ok);
-
-    // The finger.
-    // A point of `target` the finger reaches, held still for a few frames (within `seconds`).
-    Routine FindPressPoint(Ref<GameObject> target, double seconds, std::string failure, glm::vec2* at,
-                           bool* ok);
-    Routine TapWhenReachable(Ref<GameObject> target, double seconds, std::string what, bool* ok);
-    Routine PressItem(Ref<GameObject> item, std::string what, bool* ok);
-    Routine CarryTo(Ref<GameObject> item, Ref<GameObject> spot, bool* ok);
-    Routine Release();
-    Routine Frames(int n);
-    // Waits until the item may be picked up again: no popup, its dragging on, at rest.
-    Routine Settle(Item item, bool* ok);
-    Routine CloseOpenPopup(MenuManager* menus, bool* ok);
-    // Until `ready` holds or `seconds` (and the patient's time) pass; false, logged as stuck on
-    // `what`, when the time ran out.
-    Routine WaitFor(std::function<bool()> ready, double seconds, std::string what, bool* ok);
-
-    // Where the item, carried by the finger, touches the spot: the finger's point for it.
-    glm::vec2 AimFor(const GameObject& item, const GameObject& spot) const;
-    bool Reachable(const GameObject& target, glm::vec2 point) const;
-    std::vector<Item> FindItems(const LevelManager& level) const;
-    int CountDone(const std::vector<Item>& items) const;
+    Task<bool> ReachSelection();
+    // Fills the report as it goes, so that what was done is told even when an error ends the patient.
+    Routine PlayPatient(int patient, PatientReport& report);
+    Task<bool> ChoosePatient(int patient);
+    Task<bool> PlayTreatment(int patient, PatientReport& report);
+    Task<bool> LeaveTreatment();
     void Picture(const std::string& label);
-    void Stuck(const std::string& what);
 
-    double Now() const;
-    double Deadline(double seconds) const;
-    bool TimeUp() const;
-
-    std::shared_ptr<ScriptedPointer> finger_;
+    std::shared_ptr<autoplay::Finger> finger_;
     std::shared_ptr<std::vector<PatientReport>> reports_ = std::make_shared<std::vector<PatientReport>>();
     bool done_ = false;
-    int patientNumber_ = 0;       // 1-based, of the patient being played, for log lines
-    double patientDeadline_ = 0;  // unscaled game time
-    std::string lastStuck_;
-    bool pressed_ = false;  // the finger is down
 };
 
 }  // namespace tt

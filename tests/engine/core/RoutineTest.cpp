@@ -68,6 +68,96 @@ class Stepper : public Behaviour<Stepper> {
         Mark("never");
     }
     static void DeclareCalls(CallTable& t) { t.AddRoutine("Forever", &Stepper::Forever); }
+
+    // Routines with a result.
+    Task<int> CountFrames(int n) {
+        for (int i = 0; i < n; ++i) co_await NextFrame();
+        co_return n;
+    }
+    Task<std::unique_ptr<std::string>> Named(std::string what) {
+        co_await WaitForSeconds(0.05f);
+        co_return std::make_unique<std::string>(what);
+    }
+    Task<int> Sum() {
+        const int a = co_await CountFrames(1);
+        const int b = co_await CountFrames(2);
+        auto name = co_await Named("x");
+        co_return a + b + int(name->size());
+    }
+    Routine TakesSum() { Mark("sum" + std::to_string(co_await Sum())); }
+    Task<int> ThrowsAfterAFrame(const char* what) {
+        co_await NextFrame();
+        throw std::runtime_error(what);
+    }
+    Task<int> PassesOn() { co_return 1 + co_await ThrowsAfterAFrame("deep"); }
+    Routine CatchesFromTask() {
+        try {
+            co_await PassesOn();
+            Mark("no");
+        } catch (const std::exception& e) {
+            Mark(std::string("caught-") + e.what());
+        }
+        // The routine goes on waiting as usual after catching.
+        co_await NextFrame();
+        Mark("on");
+    }
+    Routine LeavesTaskErrorToTheGuard() {
+        Mark("start");
+        co_await ThrowsAfterAFrame("unhandled");
+        Mark("never");
+    }
+    // Counts the frames holding one that were destroyed.
+    std::shared_ptr<int> gone = std::make_shared<int>(0);
+    struct Sentinel {
+        std::shared_ptr<int> gone;
+        ~Sentinel() { ++*gone; }
+    };
+    Task<bool> WaitsForever() {
+        Sentinel sentinel{gone};
+        co_await WaitUntil([] { return false; });
+        co_return true;
+    }
+    Routine AwaitsForever() {
+        const bool r = co_await WaitsForever();
+        Mark(r ? "true" : "false");
+    }
+    // Every kind of wait, each done once from inside a task.
+    Task<std::string> EveryWait() {
+        co_await WaitForSeconds(0.05f);
+        Mark("seconds");
+        co_await WaitForSecondsRealtime(0.05f);
+        Mark("realtime");
+        co_await NextFrame();
+        Mark("frame");
+        co_await EndOfFrame();
+        Mark("end");
+        co_await NextPhysicsStep();
+        Mark("step");
+        co_await WaitUntil([this] { return flag; });
+        Mark("until");
+        co_await WaitWhile([this] { return !flag; });
+        Mark("while");
+        co_await Child();
+        co_return "done";
+    }
+    Routine EveryWaitInARoutine() {
+        co_await WaitForSeconds(0.05f);
+        Mark("seconds");
+        co_await WaitForSecondsRealtime(0.05f);
+        Mark("realtime");
+        co_await NextFrame();
+        Mark("frame");
+        co_await EndOfFrame();
+        Mark("end");
+        co_await NextPhysicsStep();
+        Mark("step");
+        co_await WaitUntil([this] { return flag; });
+        Mark("until");
+        co_await WaitWhile([this] { return !flag; });
+        Mark("while");
+        co_await Child();
+    }
+    Routine TakesEveryWait() { Mark(co_await EveryWait()); }
 };
 
 struct RoutineFixture : ::testing::Test {
@@ -177,6 +267,86 @@ TEST_F(RoutineFixture, AwaitingAStartedRoutine) {
     s->StartCoroutine(waiter(s, child));
     h.Frames(5);
     EXPECT_EQ(Steps(), "begin@1 after@4 waited@5 ");
+}
+
+TEST_F(RoutineFixture, TaskResultsArePassedUpThroughNestedTasksWithoutExtraFrames) {
+    s->StartCoroutine(s->TakesSum());
+    // 1 + 2 frames, then 0.05 s from frame 4 (reached on frame 7); the results come up in that frame.
+    h.Frames(5);
+    EXPECT_EQ(Steps(), "");
+    h.Frames(1);
+    EXPECT_EQ(Steps(), "sum4@7 ");
+    EXPECT_EQ(h.runtime.waitingRoutineCount(), 0);
+}
+
+TEST_F(RoutineFixture, EveryWaitInsideATaskResumesWhereItWouldInARoutine) {
+    auto run = [&](auto start) {
+        s->steps.clear();
+        s->flag = true;
+        start();
+        h.Frames(30);
+        std::string out = Steps();
+        EXPECT_EQ(h.runtime.waitingRoutineCount(), 0) << out;
+        return out;
+    };
+    const std::string inRoutine = run([&] { s->StartCoroutine(s->EveryWaitInARoutine()); });
+    const std::string inTask = run([&] { s->StartCoroutine(s->TakesEveryWait()); });
+    // Same phases and the same frames counted from each start (30 frames apart).
+    auto shifted = [](std::string steps, int by) {
+        std::string out, word;
+        for (std::size_t i = 0; i <= steps.size(); ++i) {
+            if (i < steps.size() && steps[i] != ' ') {
+                word += steps[i];
+                continue;
+            }
+            if (word.empty()) continue;
+            const auto at = word.find('@');
+            out += word.substr(0, at + 1) + std::to_string(std::stoi(word.substr(at + 1)) - by) + " ";
+            word.clear();
+        }
+        return out;
+    };
+    EXPECT_EQ(shifted(inTask, 30), inRoutine + "done@" + inRoutine.substr(inRoutine.rfind('@') + 1));
+}
+
+TEST_F(RoutineFixture, AnExceptionInATaskIsRethrownAtTheAwaitOrLoggedWhenNobodyCatchesIt) {
+    s->StartCoroutine(s->CatchesFromTask(), "Catches");
+    h.Frames(3);
+    EXPECT_EQ(Steps(), "caught-deep@2 on@3 ");
+    EXPECT_FALSE(h.log.Contains(LogLevel::Error, "deep")) << h.Log();
+
+    s->steps.clear();
+    Coroutine c = s->StartCoroutine(s->LeavesTaskErrorToTheGuard(), "Leaves");
+    h.Frames(2);
+    EXPECT_FALSE(c.IsRunning());
+    EXPECT_EQ(Steps(), "start@4 ");
+    EXPECT_TRUE(h.log.Contains(LogLevel::Error, "Stepper on 'A' (routine Leaves): unhandled")) << h.Log();
+    EXPECT_EQ(h.runtime.waitingRoutineCount(), 0);
+}
+
+TEST_F(RoutineFixture, AnAwaitedTaskStopsWithItsRoutine) {
+    // Stopped by name, by deactivating the object and by destroying it: the task's frame goes with
+    // the routine awaiting it, and neither continues.
+    const std::vector<std::function<void()>> stops = {
+        [&] { s->StopCoroutine("Awaits"); },
+        [&] { s->gameObject().SetActive(false); },
+        [&] { h.runtime.Destroy(s->gameObject()); },
+    };
+    std::shared_ptr<int> gone = s->gone;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        Coroutine c = s->StartCoroutine(s->AwaitsForever(), "Awaits");
+        h.Frames(2);
+        ASSERT_TRUE(c.IsRunning()) << i;
+        stops[i]();
+        h.Frames(1);
+        EXPECT_FALSE(c.IsRunning()) << i;
+        EXPECT_EQ(h.runtime.waitingRoutineCount(), 0) << i;
+        EXPECT_EQ(*gone, int(i) + 1);
+        if (i + 1 < stops.size()) {
+            EXPECT_EQ(Steps(), "") << i;
+            s->gameObject().SetActive(true);
+        }
+    }
 }
 
 }  // namespace

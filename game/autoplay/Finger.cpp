@@ -1,0 +1,234 @@
+#include "game/autoplay/Finger.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Button.h"
+#include "game/autoplay/OnScreen.h"
+#include "game/menus/Menu.h"
+#include "game/menus/MenuManager.h"
+#include "game/tools/ItemDragScript.h"
+
+namespace tt::autoplay {
+
+namespace {
+
+constexpr const char* CloseButton = "CloseButton";
+// Frames the finger takes to carry an item onto a spot: quick, yet every frame in between is seen.
+constexpr int CarryFrames = 10;
+
+double Infinity() {
+    return std::numeric_limits<double>::infinity();
+}
+
+// A point to press that has stood still for a few frames (seen once a frame).
+struct StillPoint {
+    static constexpr int Frames = 3;
+    static constexpr float Pixels = 0.5f;
+    std::optional<glm::vec2> last;
+    long frame = -1;
+    int count = 0;
+    bool Holds(const std::optional<glm::vec2>& point, long now) {
+        if (now != frame) {
+            frame = now;
+            const bool same = point && last && glm::distance(*point, *last) <= Pixels;
+            count = same ? count + 1 : 0;
+            last = point;
+        }
+        return point && count >= Frames;
+    }
+};
+
+}  // namespace
+
+Finger::Finger(Runtime& runtime, std::shared_ptr<ScriptedPointer> pointer)
+    : runtime_(&runtime), pointer_(std::move(pointer)), patientDeadline_(Infinity()) {}
+
+void Finger::BeginPatient(int number, double seconds) {
+    patientNumber_ = number;
+    patientDeadline_ = Now() + seconds;
+    lastStuck_.clear();
+}
+
+void Finger::EndPatient() {
+    patientDeadline_ = Infinity();
+    patientNumber_ = 0;
+}
+
+void Finger::GiveTime(double seconds) {
+    patientDeadline_ = std::max(patientDeadline_, Now() + seconds);
+}
+
+double Finger::Now() const {
+    return runtime_->time().unscaledTime;
+}
+
+double Finger::Deadline(double seconds) const {
+    return std::min(Now() + seconds, patientDeadline_);
+}
+
+bool Finger::TimeUp() const {
+    return Now() >= patientDeadline_;
+}
+
+void Finger::Stuck(const std::string& what) {
+    lastStuck_ = what;
+    const std::string who = patientNumber_ > 0 ? "patient " + std::to_string(patientNumber_) + ": " : "";
+    Log::Warning("autoplay: " + who + "stuck: " + what);
+}
+
+// ---------------------------------------------------------------- waits
+
+Task<bool> Finger::WaitFor(std::function<bool()> ready, double seconds, std::string what) {
+    return Wait(std::move(ready), seconds, std::move(what), true);
+}
+
+Task<bool> Finger::WaitAtMost(std::function<bool()> ready, double seconds, std::string what) {
+    return Wait(std::move(ready), seconds, std::move(what), false);
+}
+
+Task<bool> Finger::Wait(std::function<bool()> ready, double seconds, std::string what, bool stuckWhenOut) {
+    const double until = Deadline(seconds);
+    // An exception ends the wait at once; it is raised again in this routine, not in the scheduler's
+    // guard, so that it reaches the patient with what was awaited.
+    std::exception_ptr fault;
+    auto holds = [&] {
+        try {
+            return ready();
+        } catch (...) {
+            fault = std::current_exception();
+            return true;
+        }
+    };
+    bool good = holds();
+    if (!good && !fault) {
+        co_await WaitUntil([&] { return holds() || Now() >= until; });
+        if (!fault) good = holds();
+    }
+    if (fault) {
+        try {
+            std::rethrow_exception(fault);
+        } catch (const std::exception& e) {
+            throw WaitFault("while waiting for " + what + ": " + e.what());
+        } catch (...) {
+            throw WaitFault("while waiting for " + what + ": unknown exception");
+        }
+    }
+    if (!good && stuckWhenOut)
+        Stuck(what + (TimeUp() ? " (out of time)" : " (after " + Seconds(seconds) + " s)"));
+    co_return good;
+}
+
+// ---------------------------------------------------------------- the finger
+
+bool Finger::Reachable(const GameObject& target, glm::vec2 point) const {
+    if (!target.activeInHierarchy()) return false;
+    if (const Button* button = target.GetComponent<Button>(); button && !button->IsInteractable())
+        return false;
+    InputSystem* input = runtime_->GetSystem<InputSystem>();
+    if (!input) return false;
+    const PointerHit hit = input->HitTest(point);
+    return hit.object && hit.object->transform().IsChildOf(target.transform());
+}
+
+Task<std::optional<glm::vec2>> Finger::FindPressPoint(Ref<GameObject> target, double seconds,
+                                                      std::string failure) {
+    std::optional<glm::vec2> point;
+    StillPoint still;
+    auto find = [&] {
+        point.reset();
+        if (!target || !target->activeInHierarchy()) return false;
+        for (glm::vec2 p : PressPointsOf(*target))
+            if (Reachable(*target, p)) {
+                point = p;
+                break;
+            }
+        // A button that still pops in or slides would not be under the finger when it lifts.
+        return still.Holds(point, runtime_->time().frameCount);
+    };
+    const bool found = co_await WaitFor(find, seconds, std::move(failure));
+    co_return found ? point : std::nullopt;
+}
+
+Task<bool> Finger::TapWhenReachable(Ref<GameObject> target, double seconds, std::string what) {
+    const std::optional<glm::vec2> point =
+        co_await FindPressPoint(target, seconds, what + " cannot be pressed");
+    if (!point) co_return false;
+    pointer_->Tap(*point);
+    co_await Frames(2);
+    co_return true;
+}
+
+Task<bool> Finger::PressItem(Ref<GameObject> item, std::string what) {
+    const std::optional<glm::vec2> point = co_await FindPressPoint(item, 3, what + " cannot be picked up");
+    if (!point) co_return false;
+    pointer_->Press(*point);
+    pressed_ = true;
+    co_await NextFrame();
+    const ItemDragScript* drag = DragOf(item);
+    if (!drag || !drag->isHoldingItem) {
+        Stuck(what + " did not follow the finger");
+        co_await Release();
+        co_return false;
+    }
+    co_return true;
+}
+
+glm::vec2 Finger::AimFor(const GameObject& item, const GameObject& spot) const {
+    // The item's pivot goes to the finger plus the drag's offset; its trigger area sits beside the pivot.
+    const glm::vec2 pivot = ScreenOf(item, item.transform().position());
+    const glm::vec2 contact = ContactPointOf(item);
+    const ItemDragScript* drag = item.GetComponent<ItemDragScript>();
+    const glm::vec2 offset = drag ? glm::vec2(drag->offsetVector) : glm::vec2(0, 0);
+    return ContactPointOf(spot) - (contact - pivot) - offset;
+}
+
+Task<bool> Finger::CarryTo(Ref<GameObject> item, Ref<GameObject> spot) {
+    if (!item || !spot) co_return false;
+    const glm::vec2 from = pointer_->position();
+    const glm::vec2 to = AimFor(*item, *spot);
+    for (int k = 1; k <= CarryFrames; ++k) {
+        pointer_->MoveTo(glm::mix(from, to, float(k) / float(CarryFrames)));
+        co_await NextFrame();
+    }
+    // The item catches up with the finger and the next physics steps see the contact.
+    co_await Frames(3);
+    co_return true;
+}
+
+Routine Finger::Release() {
+    pointer_->Release();
+    pressed_ = false;
+    co_await NextFrame();
+}
+
+Routine Finger::Frames(int n) {
+    for (int i = 0; i < n; ++i) co_await NextFrame();
+}
+
+void Finger::MoveTo(glm::vec2 point) {
+    pointer_->MoveTo(point);
+}
+
+Task<bool> Finger::CloseOpenPopup(MenuManager* menus) {
+    Ref<MenuManager> m = menus;
+    co_await WaitFor([m] { return !m || !m->popupOpened || m->popupFullyOpened; }, 5, "a popup opening");
+    if (!m || !m->popupOpened) co_return true;
+    const Menu* popup = m->currentPopUpMenu.get();
+    GameObject* close = popup ? FindNamedBelow(popup->gameObject(), CloseButton) : nullptr;
+    if (!close) {
+        Stuck("the popup " + (popup ? popup->gameObject().name() : std::string("on screen")) + " has no " +
+              CloseButton);
+        co_return false;
+    }
+    const std::string what = "the close button of " + popup->gameObject().name();
+    if (!co_await TapWhenReachable(close, 3, what)) co_return false;
+    co_return co_await WaitFor([m] { return !m || !m->popupOpened; }, 3, what + " closing");
+}
+
+}  // namespace tt::autoplay
