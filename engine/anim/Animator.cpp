@@ -416,13 +416,26 @@ void Animator::DeclareNames(NameCheck& names) const {
     }
 }
 
+namespace {
+
+// "is not a state of the animator on "Popup" (controller "PopUp")": what a declared name is missing from.
+std::string NotOf(const Animator& animator, std::string_view what) {
+    std::string where = animator.attached() ? " on \"" + animator.gameObject().Path() + "\"" : std::string();
+    const ControllerPtr& c = animator.controller();
+    return " is not a " + std::string(what) + " of the animator" + where +
+           (c ? " (controller \"" + c->name() + "\")" : " (no controller)");
+}
+
+}  // namespace
+
 void Animator::DeclarePlays(NameCheck& names, std::string_view stateName) const {
     if (controller_ && controller_->FindState(stateName) >= 0) return;
-    std::string where = attached() ? " on \"" + gameObject().Path() + "\"" : std::string();
-    std::string controller =
-        controller_ ? " (controller \"" + controller_->name() + "\")" : " (no controller)";
-    names.Problem("animation state \"" + std::string(stateName) + "\" is not a state of the animator" +
-                  where + controller);
+    names.Problem("animation state \"" + std::string(stateName) + "\"" + NotOf(*this, "state"));
+}
+
+void Animator::DeclareParameter(NameCheck& names, std::string_view name) const {
+    if (controller_ && controller_->FindParameter(name) >= 0) return;
+    names.Problem("animation parameter \"" + std::string(name) + "\"" + NotOf(*this, "parameter"));
 }
 
 }  // namespace tt

@@ -80,6 +80,9 @@ class Animator : public Behaviour<Animator> {
     void DeclareNames(NameCheck& names) const override;
     // For a component that will play `stateName` on this animator: the controller must have it.
     void DeclarePlays(NameCheck& names, std::string_view stateName) const;
+    // For a component that will set or read the parameter `name` on this animator: the controller
+    // must have it.
+    void DeclareParameter(NameCheck& names, std::string_view name) const;
 
   private:
     friend class AnimationSystem;

@@ -44,4 +44,11 @@ void CameraFlash::DeclareCalls(CallTable& t) {
     t.Add("Flash", &CameraFlash::Flash);
 }
 
+void CameraFlash::DeclareNames(NameCheck& names) const {
+    if (const auto* button = GetComponent<Animator>()) button->DeclarePlays(names, StillState);
+    if (const LevelManager* level = LevelManager::levelManager.get())
+        if (const Animator* patient = level->characterAnimator.get())
+            patient->DeclarePlays(names, HappyState);
+}
+
 }  // namespace tt

@@ -23,6 +23,7 @@ class CameraFlash : public Behaviour<CameraFlash> {
     void Flash();
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     Routine FadeFlash();

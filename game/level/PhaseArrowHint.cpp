@@ -6,6 +6,12 @@
 
 namespace tt {
 
+namespace {
+// "<name>Pulse" and "<name>Still".
+constexpr const char* PulseSuffix = "Pulse";
+constexpr const char* StillSuffix = "Still";
+}  // namespace
+
 void PhaseArrowHint::Update() {
     const LevelManager* level = LevelManager::levelManager.get();
     bool finished = false;
@@ -17,7 +23,16 @@ void PhaseArrowHint::Update() {
     if (finished == pulsing_) return;
     pulsing_ = finished;
     if (Animator* animator = GetComponent<Animator>())
-        animator->Play(gameObject().name() + (finished ? "Pulse" : "Still"), 0, 0);
+        animator->Play(gameObject().name() + (finished ? PulseSuffix : StillSuffix), 0, 0);
+}
+
+void PhaseArrowHint::DeclareNames(NameCheck& names) const {
+    // With a single phase the button never has a way on to show.
+    const LevelManager* level = LevelManager::levelManager.get();
+    if (!level || level->phaseQuests.size() < 2) return;
+    if (const auto* animator = GetComponent<Animator>())
+        for (const char* suffix : {PulseSuffix, StillSuffix})
+            animator->DeclarePlays(names, gameObject().name() + suffix);
 }
 
 }  // namespace tt

@@ -9,6 +9,7 @@ namespace tt {
 class PhaseArrowHint : public Behaviour<PhaseArrowHint> {
   public:
     void Update() override;
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     bool pulsing_ = false;

@@ -17,6 +17,15 @@ namespace {
 
 constexpr const char* PopupName = "DailyReward";
 constexpr const char* CoinTextPath = "AnimationHolder/Body/CoinsHolder/AnimationHolder/Text";
+constexpr const char* ArrivalState = "DailyRewardArrival";
+constexpr const char* DepartingState = "DailyRewardDeparting";
+constexpr const char* DayState = "DailyRewardDay";
+constexpr const char* DayImage = "Image";
+
+// "Day3": a day's tile, somewhere below the popup.
+std::string DayName(int dayNumber) {
+    return "Day" + std::to_string(dayNumber);
+}
 
 Transform* FindDescendant(Transform& under, const std::string& name) {
     for (int i = 0; i < under.childCount(); ++i) {
@@ -85,16 +94,15 @@ void DailyRewards::Awake() {
     const NewDay step = Classify(*last, today);
     if (step != NewDay::None) {
         if (step == NewDay::Consecutive && LevelReward < DayCount) {
-            PlayOnPopup("DailyRewardArrival");
+            PlayOnPopup(ArrivalState);
             ++LevelReward;
             SetActiveDay(LevelReward);
         } else {
             LevelReward = 1;
-            PlayOnPopup("DailyRewardArrival");
+            PlayOnPopup(ArrivalState);
             SetActiveDay(1);
         }
-        if (Animator* day = DayMarker(LevelReward).gameObject().GetComponent<Animator>())
-            day->Play("DailyRewardDay");
+        if (Animator* day = DayMarker(LevelReward).gameObject().GetComponent<Animator>()) day->Play(DayState);
         prefs.SetInt(prefkeys::LevelReward, LevelReward);
         if (coinOffer) coinOffer->SetActive(LevelReward != DayCount);
         if (sixthDayOffer) sixthDayOffer->SetActive(LevelReward == DayCount);
@@ -136,15 +144,15 @@ void DailyRewards::TakeSixthReward() {
 }
 
 void DailyRewards::HideAfterSixtDay() {
-    PlayOnPopup("DailyRewardDeparting");
+    PlayOnPopup(DepartingState);
 }
 
 void DailyRewards::SetActiveDay(int dayNumber) {
-    Transform* image = DayMarker(dayNumber).Find("Image");
+    Transform* image = DayMarker(dayNumber).Find(DayImage);
     Image* picture = image ? image->gameObject().GetComponent<Image>() : nullptr;
     if (!picture)
-        throw MissingReference("MissingReference: no image at \"Day" + std::to_string(dayNumber) +
-                               "/Image\"");
+        throw MissingReference("MissingReference: no image at \"" + DayName(dayNumber) + "/" + DayImage +
+                               "\"");
     picture->color = {1, 1, 1, 1};
 }
 
@@ -166,7 +174,7 @@ Routine DailyRewards::moneyCounter(int kolicina) {
     }
     RecordVisit();
     co_await WaitForSeconds(DepartAfterCountSeconds);
-    PlayOnPopup("DailyRewardDeparting");
+    PlayOnPopup(DepartingState);
 }
 
 GameObject& DailyRewards::Popup() {
@@ -177,7 +185,7 @@ GameObject& DailyRewards::Popup() {
 }
 
 Transform& DailyRewards::DayMarker(int dayNumber) {
-    const std::string name = "Day" + std::to_string(dayNumber);
+    const std::string name = DayName(dayNumber);
     Transform* marker = FindDescendant(Popup().transform(), name);
     if (!marker)
         throw MissingReference("MissingReference: no day marker \"" + name + "\" in \"DailyReward\"");
@@ -196,6 +204,29 @@ void DailyRewards::DeclareCalls(CallTable& t) {
     t.Add("TakeSixthReward", &DailyRewards::TakeSixthReward);
     t.Add("HideAfterSixtDay", &DailyRewards::HideAfterSixtDay);
     t.Add("SetActiveDay", &DailyRewards::SetActiveDay);
+}
+
+void DailyRewards::DeclareNames(NameCheck& names) const {
+    const GameObject* popup = &gameObject();
+    if (popup->name() != PopupName) {
+        names.ScenePath(PopupName);
+        popup = runtime().Find(PopupName);
+        if (!popup) return;
+    }
+    names.Path(*popup, CoinTextPath);
+    if (const auto* animator = popup->GetComponent<Animator>())
+        for (const char* state : {ArrivalState, DepartingState}) animator->DeclarePlays(names, state);
+    for (int day = 1; day <= DayCount; ++day) {
+        const Transform* marker = FindDescendant(popup->transform(), DayName(day));
+        if (!marker) {
+            names.Problem("day marker \"" + DayName(day) + "\" is not below \"" + popup->Path() + "\"");
+            continue;
+        }
+        names.Path(marker->gameObject(), DayImage);
+        // A day without an animator of its own is only lit.
+        if (const auto* animator = marker->gameObject().GetComponent<Animator>())
+            animator->DeclarePlays(names, DayState);
+    }
 }
 
 }  // namespace tt

@@ -65,6 +65,7 @@ class DailyRewards : public Behaviour<DailyRewards> {
     Routine moneyCounter(int kolicina);
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     void RecordVisit();

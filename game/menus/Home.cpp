@@ -6,8 +6,12 @@
 
 namespace tt {
 
+namespace {
+constexpr const char* HomeScene = "MainScene";
+}  // namespace
+
 void Home::HomeBtn() {
-    runtime().LoadScene("MainScene");
+    runtime().LoadScene(HomeScene);
     SoundManager::PlaySound("ButtonClick");
     MenuManager::SetMusicMuted(runtime(), "Music", true);
     MenuManager::SetMusicMuted(runtime(), "MainSound", false);
@@ -15,6 +19,10 @@ void Home::HomeBtn() {
 
 void Home::DeclareCalls(CallTable& t) {
     t.Add("HomeBtn", &Home::HomeBtn);
+}
+
+void Home::DeclareNames(NameCheck& names) const {
+    names.SceneName(HomeScene);
 }
 
 }  // namespace tt

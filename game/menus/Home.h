@@ -9,6 +9,7 @@ class Home : public Behaviour<Home> {
     void HomeBtn();
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 };
 
 }  // namespace tt

@@ -6,6 +6,10 @@
 
 namespace tt {
 
+namespace {
+constexpr const char* SplashScene = "Splash";
+}  // namespace
+
 void IntroLoading::LoadSpashScreen() {
     // Large screens draw the game at a smaller resolution of the same shape; the bounds are strict.
     if (auto* render = runtime().GetSystem<RenderSystem>()) {
@@ -20,11 +24,15 @@ void IntroLoading::LoadSpashScreen() {
         else if (w > 1000 && a > 0.7f && a < 0.8f)
             screen.SetResolution(960, 1280);
     }
-    runtime().LoadScene("Splash");
+    runtime().LoadScene(SplashScene);
 }
 
 void IntroLoading::DeclareCalls(CallTable& t) {
     t.Add("LoadSpashScreen", &IntroLoading::LoadSpashScreen);
+}
+
+void IntroLoading::DeclareNames(NameCheck& names) const {
+    names.SceneName(SplashScene);
 }
 
 }  // namespace tt

@@ -10,6 +10,7 @@ class IntroLoading : public Behaviour<IntroLoading> {
     void LoadSpashScreen();
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 };
 
 }  // namespace tt

@@ -18,6 +18,12 @@ namespace tt {
 
 namespace {
 
+constexpr const char* CanvasName = "Canvas";
+constexpr const char* SelectedState = "CharacterSelected";
+constexpr const char* TreatmentScene = "Level";
+// What the open cards' holders hide.
+constexpr const char* LockImages[] = {"LockImage", "LockImage/Klapa"};
+
 GameObject& CardHolder(const Ref<GameObject>& card, int index) {
     Transform* parent = card.Require().transform().parent();
     if (!parent) throw MissingReference("MissingReference: card " + std::to_string(index) + " has no parent");
@@ -55,8 +61,7 @@ void LevelSelectManager::CheckLevels() {
     const int open = std::min(OpenLockCount, int(listOfLevels.size()));
     for (int i = 0; i < open; ++i) {
         Transform& holder = CardHolder(listOfLevels[std::size_t(i)], i).transform();
-        HideImageAt(holder, "LockImage");
-        HideImageAt(holder, "LockImage/Klapa");
+        for (const char* lock : LockImages) HideImageAt(holder, lock);
     }
 }
 
@@ -65,7 +70,7 @@ void LevelSelectManager::SelectCharacter(int index) {
     if (index < 0 || index >= CardCount) return;
 
     // The choice is made: no further press counts in this scene.
-    GameObject* root = runtime().Find("Canvas");
+    GameObject* root = runtime().Find(CanvasName);
     Canvas* canvas = root ? root->GetComponent<Canvas>() : nullptr;
     if (!canvas) throw MissingReference("MissingReference: no interface root \"Canvas\"");
     canvas->pointerEnabled = false;
@@ -73,7 +78,7 @@ void LevelSelectManager::SelectCharacter(int index) {
     GameObject& holder = CardHolder(listOfLevels.at(std::size_t(index)), index);
     Animator* animator = holder.GetComponent<Animator>();
     if (!animator) throw MissingReference("MissingReference: " + holder.name() + " has no animator");
-    animator->Play("CharacterSelected", 0, 0);
+    animator->Play(SelectedState, 0, 0);
 
     StartCoroutine(SelectedRoutine(), "SelectedRoutine");
     // Last: a sound that cannot play must not stop the way into the treatment.
@@ -85,15 +90,29 @@ Routine LevelSelectManager::SelectedRoutine() {
         if (GameObject* p = particle.get()) p->SetActive(false);
     co_await WaitForSeconds(SelectedSeconds);
     GlobalVariables::playLoadingDepart = true;
-    GameObject* root = runtime().Find("Canvas");
+    GameObject* root = runtime().Find(CanvasName);
     MenuManager* manager = root ? root->GetComponent<MenuManager>() : nullptr;
     if (!manager) throw MissingReference("MissingReference: no MenuManager on \"Canvas\"");
-    manager->StartCoroutine(manager->LoadSceneWithLoadingCoroutine("Level"), "LoadSceneWithLoadingCoroutine");
+    manager->StartCoroutine(manager->LoadSceneWithLoadingCoroutine(TreatmentScene),
+                            "LoadSceneWithLoadingCoroutine");
 }
 
 void LevelSelectManager::DeclareCalls(CallTable& t) {
     t.Add("SelectCharacter", &LevelSelectManager::SelectCharacter);
     t.Add("CheckLevels", &LevelSelectManager::CheckLevels);
+}
+
+void LevelSelectManager::DeclareNames(NameCheck& names) const {
+    names.ScenePath(CanvasName);
+    names.SceneName(TreatmentScene);
+    const int cards = std::min(CardCount, int(listOfLevels.size()));
+    for (int i = 0; i < cards; ++i) {
+        const GameObject& holder = CardHolder(listOfLevels[std::size_t(i)], i);
+        if (i < OpenLockCount)
+            for (const char* lock : LockImages) names.Path(holder, lock);
+        if (const auto* animator = holder.GetComponent<Animator>())
+            animator->DeclarePlays(names, SelectedState);
+    }
 }
 
 }  // namespace tt

@@ -35,6 +35,7 @@ class LevelSelectManager : public Behaviour<LevelSelectManager> {
     void Awake() override;
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     Routine SelectedRoutine();

@@ -48,4 +48,8 @@ void Menu::DeclareCalls(CallTable& t) {
     t.Add("DisableObject", &Menu::DisableObject);
 }
 
+void Menu::DeclareNames(NameCheck& names) const {
+    PanelAnimator().DeclareParameter(names, IsOpenParameter);
+}
+
 }  // namespace tt

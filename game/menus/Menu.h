@@ -24,6 +24,7 @@ class Menu : public Behaviour<Menu> {
     void Awake() override;
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     Animator& PanelAnimator() const;

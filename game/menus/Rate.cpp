@@ -17,6 +17,15 @@ namespace {
 constexpr const char* PopupName = "PopUpRate";
 constexpr const char* StarsPath = "AnimationHolder/Body/ContentHolder/StarsHolder/";
 constexpr std::string_view StoreLinkStart = "market://details?";
+constexpr const char* OpenState = "Open";
+constexpr const char* IsOpenParameter = "IsOpen";
+constexpr const char* CanvasName = "Canvas";
+
+// Star i's lit picture below the popup: "<StarsPath>StarBG<i>/Star<i>".
+std::string StarPath(int i) {
+    const std::string n = std::to_string(i);
+    return StarsPath + ("StarBG" + n) + "/Star" + n;
+}
 
 }  // namespace
 
@@ -43,9 +52,9 @@ void Rate::Start() {
 void Rate::ShowRateMenu() {
     Animator* animator = GetComponent<Animator>();
     if (!animator) throw MissingReference("MissingReference: '" + gameObject().name() + "' has no Animator");
-    animator->Play("Open");
+    animator->Play(OpenState);
     // The controller closes a popup whose "IsOpen" is off; opened by hand it has to stay open.
-    animator->SetBool("IsOpen", true);
+    animator->SetBool(IsOpenParameter, true);
 }
 
 void Rate::RateClicked(int number) {
@@ -81,7 +90,7 @@ void Rate::NoThanks() {
 }
 
 void Rate::HideRateMenu(GameObject* popup) {
-    GameObject* canvas = runtime().Find("Canvas");
+    GameObject* canvas = runtime().Find(CanvasName);
     MenuManager* manager = canvas ? canvas->GetComponent<MenuManager>() : nullptr;
     if (!manager) throw MissingReference("MissingReference: no MenuManager on \"Canvas\"");
     manager->ClosePopUpMenu(popup);
@@ -90,10 +99,11 @@ void Rate::HideRateMenu(GameObject* popup) {
 void Rate::LightStars(int number) {
     Transform& popup = RatePopup().transform();
     for (int i = 1; i <= number; ++i) {
-        const std::string n = std::to_string(i);
-        Transform* star = popup.Find(StarsPath + ("StarBG" + n) + "/Star" + n);
+        Transform* star = popup.Find(StarPath(i));
         Image* image = star ? star->gameObject().GetComponent<Image>() : nullptr;
-        if (!image) throw MissingReference("MissingReference: no image of star " + n + " in \"PopUpRate\"");
+        if (!image)
+            throw MissingReference("MissingReference: no image of star " + std::to_string(i) +
+                                   " in \"PopUpRate\"");
         image->SetEnabled(true);
     }
 }
@@ -114,6 +124,21 @@ void Rate::DeclareCalls(CallTable& t) {
     t.Add("RateClicked", &Rate::RateClicked);
     t.Add("NoThanks", &Rate::NoThanks);
     t.Add("HideRateMenu", &Rate::HideRateMenu);
+}
+
+void Rate::DeclareNames(NameCheck& names) const {
+    if (const auto* animator = GetComponent<Animator>()) {
+        animator->DeclarePlays(names, OpenState);
+        animator->DeclareParameter(names, IsOpenParameter);
+    }
+    names.ScenePath(CanvasName);
+    const GameObject* popup = &gameObject();
+    if (popup->name() != PopupName) {
+        names.ScenePath(PopupName);
+        popup = runtime().Find(PopupName);
+    }
+    if (popup)
+        for (int i = 1; i <= StarCount; ++i) names.Path(*popup, StarPath(i));
 }
 
 }  // namespace tt

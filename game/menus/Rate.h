@@ -42,6 +42,7 @@ class Rate : public Behaviour<Rate> {
     static std::string StoreLinkFor(std::string_view webLink);
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     void LightStars(int number);

@@ -34,4 +34,8 @@ void SplashScene::DeclareCalls(CallTable& t) {
     t.Add("LoadSceneSetFakeLoading", &SplashScene::LoadSceneSetFakeLoading);
 }
 
+void SplashScene::DeclareNames(NameCheck& names) const {
+    if (!sceneToLoad.empty()) names.SceneName(sceneToLoad);
+}
+
 }  // namespace tt

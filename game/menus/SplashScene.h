@@ -23,6 +23,7 @@ class SplashScene : public Behaviour<SplashScene> {
     void LoadSceneSetFakeLoading();
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 };
 
 }  // namespace tt

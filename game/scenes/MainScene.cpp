@@ -158,7 +158,8 @@ void BuildMainScene(Runtime& runtime) {
 
     GameObject& popups = kit::Stretch(root, "PopUps");
     EnsureMenu(BuildRatePopup(popups.transform()));
-    EnsureMenu(BuildDailyRewardsPopup(popups.transform()));
+    // Shown and hidden by its own states, never opened as a menu.
+    BuildDailyRewardsPopup(popups.transform());
     MessagePopup(popups.transform(), canvas);
 
     GameObject& holder = kit::LoadingHolder(root);

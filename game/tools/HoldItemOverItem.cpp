@@ -34,6 +34,14 @@ constexpr const char* JustDragIsTrueAnimation = "JustDragIsTrueAnimation";
 constexpr const char* RottenToothTool = "Item20";
 constexpr const char* SmallParticle = "SmallParticle";
 constexpr const char* BigParticle = "BigParticle";
+// Composed state names: "<item>Idle", "<holder>Show", "<holder>Hide", "<spot>Active".
+constexpr const char* IdleSuffix = "Idle";
+constexpr const char* ShowSuffix = "Show";
+constexpr const char* HideSuffix = "Hide";
+constexpr const char* ActiveSuffix = "Active";
+constexpr const char* RetireCall = "abc";
+// Above a sub-item's holder; its first child is shown once every sub-item is done.
+constexpr const char* SubItemsButton = "Button";
 // The hold-over-target tool locks the side tools too while it works.
 constexpr bool WithSideTools = true;
 
@@ -63,7 +71,7 @@ int HoldItemOverItem::IndexOf(const GameObject* spot) const {
 }
 
 std::string HoldItemOverItem::IdleState() const {
-    return gameObject().name() + "Idle";
+    return gameObject().name() + IdleSuffix;
 }
 
 ItemDragScript* HoldItemOverItem::Drag() const {
@@ -193,7 +201,7 @@ void HoldItemOverItem::Grab() {
     if (playAnimationWhenGrabbed) anim.Require().Play(grabbedAnimationName);
     if (showAdditionalItem) {
         GameObject& holder = additionalObjectHolder.Require();
-        ComponentOf<Animator>(ChildAt(holder, 0)).Play(holder.name() + "Show");
+        ComponentOf<Animator>(ChildAt(holder, 0)).Play(holder.name() + ShowSuffix);
     }
     if (swapItemGraphics) {
         SetActive(activeItemGraphicsHolder, true);
@@ -219,7 +227,7 @@ void HoldItemOverItem::StopHoldingItem() {
     if (playAnimationWhenGrabbed) PlayIdle();
     if (showAdditionalItem && !(needsWaitTime && alreadyWaiting)) {
         GameObject& holder = additionalObjectHolder.Require();
-        ComponentOf<Animator>(ChildAt(holder, 0)).Play(holder.name() + "Hide");
+        ComponentOf<Animator>(ChildAt(holder, 0)).Play(holder.name() + HideSuffix);
     }
 }
 
@@ -239,7 +247,7 @@ void HoldItemOverItem::OnTriggerEnter2D(Collider2D& other) {
         ++countth;
         // Each tooth counts once.
         if (auto* box = spot.GetComponent<BoxCollider2D>()) box->SetEnabled(false);
-        if (countth == 2) Invoke("abc", RetireRetrySeconds);
+        if (countth == 2) Invoke(RetireCall, RetireRetrySeconds);
     }
     const int i = IndexOf(&spot);
     if (i < 0) return;
@@ -454,7 +462,7 @@ bool HoldItemOverItem::CheckIfAllSubitemsAreDone() {
     SoundManager::PlaySound(BigParticle);
     ComponentOf<ParticleSystem>(Level().successParticleHolder.Require()).Play();
     Transform* above = holder ? holder->parent() : nullptr;
-    Transform* button = above ? above->Find("Button") : nullptr;
+    Transform* button = above ? above->Find(SubItemsButton) : nullptr;
     if (!button || button->childCount() == 0)
         throw MissingReference("MissingReference: no \"Button\" with a child above the sub-items of '" +
                                gameObject().name() + "'");
@@ -499,7 +507,7 @@ Routine HoldItemOverItem::WaitingSequence(float time) {
     }
     if (showAdditionalItem) {
         GameObject& holder = additionalObjectHolder.Require();
-        ComponentOf<Animator>(ChildAt(holder, 0)).Play(holder.name() + "Hide");
+        ComponentOf<Animator>(ChildAt(holder, 0)).Play(holder.name() + HideSuffix);
     }
     if (playFinishedItemUsingParticle && spot) {
         SoundManager::PlaySound(SmallParticle);
@@ -566,7 +574,7 @@ void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
     if (spriteThatNeedsToBeSet2)
         ComponentOf<TargetItem>(spot).imageHolderForAnimatedSprite2.Require().sprite =
             spriteThatNeedsToBeSet2;
-    ComponentOf<Animator>(Child(spot, AnimationHolder)).Play(spot.name() + "Active");
+    ComponentOf<Animator>(Child(spot, AnimationHolder)).Play(spot.name() + ActiveSuffix);
     if (IsRottenTooth(spot))
         StartCoroutine(SortingOverride(Ref<GameObject>(&ChildAt(spot, 0))), "SortingOverride");
 }
@@ -601,7 +609,7 @@ void HoldItemOverItem::abc() {
     // Not while the finger still holds it or it glides home: a tool retired there would stay over
     // the patient's face for good.
     if (drag && (!drag->returnToStartPosition || drag->isHoldingItem || drag->returningToStartPosition)) {
-        Invoke("abc", RetireRetrySeconds);
+        Invoke(RetireCall, RetireRetrySeconds);
         return;
     }
     if (drag) runtime().Destroy(*drag);
@@ -619,7 +627,46 @@ void HoldItemOverItem::DeclareCalls(CallTable& t) {
     t.Add("GoToPositionAndAnimate", &HoldItemOverItem::GoToPositionAndAnimateCall);
     t.Add("DisableMovementForAllItemsAfterTime", &HoldItemOverItem::DisableMovementForAllItemsAfterTime);
     t.Add("EnableMovementForAllItems", &HoldItemOverItem::EnableMovementForAllItems);
-    t.Add("abc", &HoldItemOverItem::abc);
+    t.Add(RetireCall, &HoldItemOverItem::abc);
+}
+
+// ---------------------------------------------------------------- name check
+
+void HoldItemOverItem::DeclareNames(NameCheck& names) const {
+    auto plays = [&](const Animator& animator, std::initializer_list<std::string> states) {
+        for (const std::string& state : states) animator.DeclarePlays(names, state);
+    };
+    if (itemAnimatedWhenOverItem) plays(anim.Require(), {animationName, IdleState()});
+    if (playAnimationWhenGrabbed) plays(anim.Require(), {grabbedAnimationName, IdleState()});
+    if (justDragToAppropriatePlace && needsWaitTime && animateWhenJustDragIsTrue)
+        plays(anim.Require(), {JustDragIsTrueAnimation});
+    if (itemNeedsToBeDoneBeforeThisOne) {
+        const HoldItemOverItem& before = itemThatNeedToBeDone.Require();
+        plays(before.anim.Require(), {ItemBlinking, before.IdleState()});
+    }
+    if (showAdditionalItem) {
+        const GameObject& holder = additionalObjectHolder.Require();
+        plays(ComponentOf<Animator>(ChildAt(holder, 0)),
+              {holder.name() + ShowSuffix, holder.name() + HideSuffix});
+    }
+    if (const GameObject* mark = finishedUsingItemMarkHolder.get())
+        plays(ComponentOf<Animator>(*mark), {ItemDoneAnimation});
+    if (itemParticlePlayWhenOverItem || itemParticlePlayWhenGrabed) names.Path(gameObject(), ParticleHolder);
+    if (gameObject().name() == RottenToothTool) names.Operation(*this, RetireCall, "delayed call");
+    if (subItem)
+        if (const Transform* holder = transform().parent(); holder && holder->parent())
+            names.Path(holder->parent()->gameObject(), SubItemsButton);
+
+    // The drawn spots, or every candidate while nothing is drawn yet.
+    for (const Ref<GameObject>& candidate : targetItems.empty() ? allTargetItems : targetItems) {
+        const GameObject* spot = candidate.get();
+        if (!spot || spot->destroyPending()) continue;
+        if (hideTargetGraphics || needSpriteSetAndAnimationPlay) names.Path(*spot, AnimationHolder);
+        if (needSpriteSetAndAnimationPlay)
+            if (const Transform* holder = spot->transform().Find(AnimationHolder))
+                plays(ComponentOf<Animator>(holder->gameObject()), {spot->name() + ActiveSuffix});
+        if (playFinishedItemUsingParticle) names.Path(*spot, ParticleHolder);
+    }
 }
 
 }  // namespace tt

@@ -161,6 +161,7 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
     void OnTriggerExit2D(Collider2D& other) override;
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     Routine WaitingSequence(float time);

@@ -50,4 +50,8 @@ void BloodPressureGenerator::DeclareCalls(CallTable& t) {
     t.AddRoutine(ReadingRoutine, &BloodPressureGenerator::ChangeValues);
 }
 
+void BloodPressureGenerator::DeclareNames(NameCheck& names) const {
+    names.Operation(*this, ReadingRoutine, "routine started by name");
+}
+
 }  // namespace tt

@@ -33,6 +33,7 @@ class BloodPressureGenerator : public Behaviour<BloodPressureGenerator>, public 
     void OnPointerDown(const PointerEventData& e) override;
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     Routine ChangeValues();

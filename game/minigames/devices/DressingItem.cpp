@@ -12,6 +12,11 @@ namespace tt {
 
 namespace {
 
+constexpr const char* ClothesState = "CharacterClothes";
+constexpr const char* BlinkState = "ItemBlinking";
+// A hold-over-target tool's "<tool>Idle".
+constexpr const char* IdleSuffix = "Idle";
+
 // Whether a tool is finished: nullopt for an object that is neither kind of tool.
 std::optional<bool> Finished(const GameObject& tool) {
     if (auto* hold = tool.GetComponent<HoldItemOverItem>()) return hold->CheckIfAllItemsAreFinished();
@@ -61,7 +66,7 @@ bool DressingItem::CheckIfLastTwoItemsAreFinished() {
 void DressingItem::OnTriggerEnter2D(Collider2D& other) {
     if (other.gameObject().name() != DressingPlace) return;
     if (!alreadyDressed && CheckIfLastTwoItemsAreFinished()) {
-        characterAnimator.Require().Play("CharacterClothes", 0, 0);
+        characterAnimator.Require().Play(ClothesState, 0, 0);
         alreadyDressed = true;
         LevelManager::allItemsDone = true;
         return;
@@ -70,7 +75,7 @@ void DressingItem::OnTriggerEnter2D(Collider2D& other) {
         GameObject* tool = item.get();
         if (!tool) continue;
         if (std::optional<bool> done = Finished(*tool); done && !*done)
-            ToolAnimator(*tool)->Play("ItemBlinking", 0, 0);
+            ToolAnimator(*tool)->Play(BlinkState, 0, 0);
     }
 }
 
@@ -81,7 +86,19 @@ void DressingItem::OnTriggerExit2D(Collider2D& other) {
         GameObject* tool = item.get();
         if (!tool) continue;
         auto* hold = tool->GetComponent<HoldItemOverItem>();
-        if (hold && hold->anim) hold->anim->Play(tool->name() + "Idle");
+        if (hold && hold->anim) hold->anim->Play(tool->name() + IdleSuffix);
+    }
+}
+
+void DressingItem::DeclareNames(NameCheck& names) const {
+    names.ScenePath(DressingPlace);
+    if (const Animator* character = characterAnimator.get()) character->DeclarePlays(names, ClothesState);
+    for (const Ref<GameObject>& item : lastTwoItems) {
+        const GameObject* tool = item.get();
+        if (!tool) continue;
+        if (const Animator* animator = ToolAnimator(*tool)) animator->DeclarePlays(names, BlinkState);
+        if (const auto* hold = tool->GetComponent<HoldItemOverItem>(); hold && hold->anim)
+            hold->anim->DeclarePlays(names, tool->name() + IdleSuffix);
     }
 }
 

@@ -29,6 +29,7 @@ class DressingItem : public Behaviour<DressingItem>,
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
     void OnTriggerExit2D(Collider2D& other) override;
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     // The shown patient's animation: the first child of the first child of the level's character holder.

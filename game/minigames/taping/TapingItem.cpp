@@ -21,6 +21,14 @@ namespace {
 
 constexpr const char* AnimationHolder = "AnimationHolder";
 constexpr const char* ParticleHolder = "ParticleHolder";
+// On the first child of the tutorial's check mark.
+constexpr const char* CheckIconInvis = "CheckIconInvis";
+constexpr const char* CheckIconFinished = "CheckIconFinished";
+constexpr const char* SadState = "CharacterSad";
+// Composed state names: "<tool>TapingFinal", "<tool>Idle", "<spot>Active".
+constexpr const char* TapingFinalSuffix = "TapingFinal";
+constexpr const char* IdleSuffix = "Idle";
+constexpr const char* ActiveSuffix = "Active";
 // The taping tool leaves the side tools free while it works.
 constexpr bool WithSideTools = false;
 
@@ -107,9 +115,9 @@ void TapingItem::PickUp() {
     SetActive(buttonsHolder, false);
     if (Image* image = tutorialImageHolder.get()) image->sprite = thisItemTutorialImage;
     SetActive(tutorialObjectHolder, true);
-    PlayCheckIcon("CheckIconInvis");
+    PlayCheckIcon(CheckIconInvis);
     if (thisItemMakesCharacterSad && !LevelManager::allItemsDone)
-        Level().characterAnimator.Require().Play("CharacterSad");
+        Level().characterAnimator.Require().Play(SadState);
     if (swapItemGraphics) {
         SetActive(activeItemGraphicsHolder, true);
         SetActive(inactiveItemGraphicsHoler, false);
@@ -159,7 +167,7 @@ Routine TapingItem::Arrival(Ref<GameObject> target) {
     }
     GameObject& spot = target.Require();
     if (ObjectAnimateWhenTargetReached)
-        ComponentOf<Animator>(Child(spot, AnimationHolder)).Play(spot.name() + "Active");
+        ComponentOf<Animator>(Child(spot, AnimationHolder)).Play(spot.name() + ActiveSuffix);
     readyForTapping = true;
     self.SetPosition(spot.transform().position());
     if (setItemScaleWhenTargetReached) self.SetLocalScale(itemReachedScale);
@@ -173,7 +181,7 @@ Routine TapingItem::Tap() {
     canTap = false;
     const bool last = tapsOnItem >= tapsNeeded - 1;
     if (!itemSound.empty()) SoundManager::PlaySound(itemSound);
-    anim.Require().Play(last ? gameObject().name() + "TapingFinal" : animationName);
+    anim.Require().Play(last ? gameObject().name() + TapingFinalSuffix : animationName);
     SetActive(tappingAnimationHolder, false);
     co_await WaitForSeconds(TapSeconds);
 
@@ -199,13 +207,13 @@ Routine TapingItem::Tap() {
 
 void TapingItem::FinishSpot(GameObject& spot) {
     itemsDone.at(std::size_t(IndexOf(&spot))) = true;
-    anim.Require().Play(gameObject().name() + "Idle");
+    anim.Require().Play(gameObject().name() + IdleSuffix);
     ItemDragScript& drag = Drag();
     drag.isHoldingItem = false;
     drag.returnToStartPosition = true;
     ShowUnfinishedIndicators(false);
     if (CheckIfAllItemsAreFinished()) {
-        PlayCheckIcon("CheckIconFinished");
+        PlayCheckIcon(CheckIconFinished);
         ReportToLevel();
     }
     // Off the spot: with spots left the tool can be picked up again and starts the taps afresh on
@@ -250,6 +258,32 @@ void TapingItem::DeclareCalls(CallTable& t) {
     t.Add("GoToPositionAndAnimate", &TapingItem::GoToPositionAndAnimateCall);
     t.Add("DisableMovementForAllItemsAfterTime", &TapingItem::DisableMovementForAllItemsAfterTime);
     t.Add("EnableMovementForAllItems", &TapingItem::EnableMovementForAllItems);
+}
+
+// ---------------------------------------------------------------- name check
+
+void TapingItem::DeclareNames(NameCheck& names) const {
+    auto plays = [&](const Animator& animator, std::initializer_list<std::string> states) {
+        for (const std::string& state : states) animator.DeclarePlays(names, state);
+    };
+    // Without the tap animation no tap counts, and no spot is ever finished.
+    const std::string& tool = gameObject().name();
+    if (itemAnimatedWhenOverItem)
+        plays(anim.Require(), {animationName, tool + TapingFinalSuffix, tool + IdleSuffix});
+    if (const GameObject* check = tutorialCheckImageObjectHolder.get())
+        plays(ComponentOf<Animator>(ChildAt(*check, 0)), {CheckIconInvis, CheckIconFinished});
+    if (thisItemMakesCharacterSad) plays(Level().characterAnimator.Require(), {SadState});
+
+    // The drawn spots, or every candidate while nothing is drawn yet.
+    for (const Ref<GameObject>& candidate : targetItems.empty() ? allTargetItems : targetItems) {
+        const GameObject* spot = candidate.get();
+        if (!spot || spot->destroyPending()) continue;
+        if (hideTargetGraphics || ObjectAnimateWhenTargetReached) names.Path(*spot, AnimationHolder);
+        if (ObjectAnimateWhenTargetReached)
+            if (const Transform* holder = spot->transform().Find(AnimationHolder))
+                plays(ComponentOf<Animator>(holder->gameObject()), {spot->name() + ActiveSuffix});
+        if (playFinishedItemUsingParticle) names.Path(*spot, ParticleHolder);
+    }
 }
 
 }  // namespace tt

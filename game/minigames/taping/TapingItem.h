@@ -96,6 +96,7 @@ class TapingItem : public Behaviour<TapingItem>,
     void OnTriggerEnter2D(Collider2D& other) override;
 
     static void DeclareCalls(CallTable& t);
+    void DeclareNames(NameCheck& names) const override;
 
   private:
     Routine Arrival(Ref<GameObject> target);

@@ -16,11 +16,12 @@ class Receiver : public Behaviour<Receiver> {
     static void DeclareCalls(CallTable& t) { t.Add("Open", &Receiver::Open); }
 };
 
-// Uses names the way game components do: a state on its animator, a path below itself, an object
-// anywhere in the scene, a delayed call of its own.
+// Uses names the way game components do: a state and a parameter on its animator, a path below
+// itself, an object anywhere in the scene, a delayed call of its own.
 class Wired : public Behaviour<Wired> {
   public:
     std::string state = "Open";
+    std::string parameter = "IsOpen";
     std::string below = "Panel/Close";
     std::string anywhere = "Canvas/TopLimit";
     std::string later = "Later";
@@ -28,7 +29,10 @@ class Wired : public Behaviour<Wired> {
     void Later() {}
     static void DeclareCalls(CallTable& t) { t.Add("Later", &Wired::Later); }
     void DeclareNames(NameCheck& names) const override {
-        if (auto* animator = GetComponent<Animator>()) animator->DeclarePlays(names, state);
+        if (auto* animator = GetComponent<Animator>()) {
+            animator->DeclarePlays(names, state);
+            animator->DeclareParameter(names, parameter);
+        }
         names.Path(gameObject(), below);
         names.ScenePath(anywhere);
         names.Operation(*this, later, "delayed call");
@@ -46,6 +50,7 @@ struct World {
     explicit World(const std::function<void(World&)>& change = {}) {
         AnimationSystem::Ensure(h.runtime);
         controller->AddState("Closed");
+        controller->AddBool("IsOpen");
         controller->AddState(
             "Open",
             ClipBuilder("PopUpOpen", 0.3f).Scale("Panel", {{0, 0.0f}, {0.3f, 1.0f}}).Event(0.3f, "Open"));
@@ -89,6 +94,9 @@ TEST(NameCheck, EachMistypedNameIsReportedWithItsSceneAndObject) {
         {"animation state", [](World& w) { w.wired->state = "Opened"; },
          "scene \"Menu\": object \"Popup\": animation state \"Opened\" is not a state of the animator on "
          "\"Popup\" (controller \"PopUp\")\n"},
+        {"animation parameter", [](World& w) { w.wired->parameter = "IsOpn"; },
+         "scene \"Menu\": object \"Popup\": animation parameter \"IsOpn\" is not a parameter of the animator "
+         "on \"Popup\" (controller \"PopUp\")\n"},
         {"path below", [](World& w) { w.wired->below = "Panel/Closer"; },
          "scene \"Menu\": object \"Popup\": path \"Panel/Closer\" finds nothing\n"},
         {"object in the scene", [](World& w) { w.wired->anywhere = "Canvas/BottomLimit"; },

@@ -48,6 +48,41 @@ class TapingTest : public test::ToolWorld {
     TapingItem* plaster = nullptr;
 };
 
+// The states a taping tool will play are named from its own name and its spot's ("TapeTapingFinal",
+// "WoundActive"); the scene's name check finds the ones a controller lacks and reports them with
+// the tool.
+class TapingNamesTest : public TapingTest {
+  protected:
+    std::string ToolProblems() {
+        const NameCheck check = CheckSceneNames(rt(), rt().activeScene());
+        std::string lines;
+        for (const std::string& p : check.problems())
+            if (p.find("object \"Canvas/Items/Tape\"") != std::string::npos) lines += p + "\n";
+        return lines;
+    }
+    Animator& WoundPicture() {
+        return *wound->transform().Find("AnimationHolder")->gameObject().GetComponent<Animator>();
+    }
+};
+
+TEST_F(TapingNamesTest, AToolWhoseControllersHaveItsStatesHasNothingToReport) {
+    BuildTools(3, 1, 1, [&] { tape->ObjectAnimateWhenTargetReached = true; });
+    EXPECT_EQ(ToolProblems(), "");
+}
+
+TEST_F(TapingNamesTest, TheComposedStatesAControllerLacksAreReportedWithTheTool) {
+    BuildTools(3, 1, 1, [&] {
+        tape->ObjectAnimateWhenTargetReached = true;
+        tape->anim->SetController(test::States("Tape", {"TapeIdle", "TapeTap"}));
+        WoundPicture().SetController(test::States("Wound", {"WoundIdle"}));
+    });
+    EXPECT_EQ(ToolProblems(),
+              "scene \"Level\": object \"Canvas/Items/Tape\": animation state \"TapeTapingFinal\" is not a "
+              "state of the animator on \"Canvas/Items/Tape\" (controller \"Tape\")\n"
+              "scene \"Level\": object \"Canvas/Items/Tape\": animation state \"WoundActive\" is not a state "
+              "of the animator on \"Canvas/Mouth/Wound/AnimationHolder\" (controller \"Wound\")\n");
+}
+
 TEST_F(TapingTest, TheSetupDrawsFromTheMinimumUpToButNotIncludingTheMaximumAndRemovesTheOtherSpots) {
     Build();
     struct Case {
