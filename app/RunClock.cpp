@@ -7,14 +7,10 @@
 
 namespace tt {
 
-RunClock::RunClock(const Runtime& runtime, LocalDate start, bool fromGameTime) : installed_(fromGameTime) {
-    if (!installed_) return;
+RunClock::RunClock(Runtime& runtime, LocalDate start, bool fromGameTime) {
+    if (!fromGameTime) return;
     const Runtime* rt = &runtime;
-    LocalDate::SetClock([rt, start] { return After(start, rt->time().unscaledTime); });
-}
-
-RunClock::~RunClock() {
-    if (installed_) LocalDate::SetClock({});
+    runtime.SetDateClock([rt, start] { return After(start, rt->time().unscaledTime); });
 }
 
 LocalDate RunClock::After(const LocalDate& start, double seconds) {

@@ -11,11 +11,10 @@ class Runtime;
 
 // The date a run reads. A recorded or replayed run must see the same dates frame for frame, so its
 // date clock is the start date written in the journal plus the run's unscaled game time; any other
-// run reads the system clock. The clock is put back when this goes, before the runtime it reads.
+// run reads the system clock. The clock is the runtime's and goes with it.
 class RunClock {
   public:
-    RunClock(const Runtime& runtime, LocalDate start, bool fromGameTime);
-    ~RunClock();
+    RunClock(Runtime& runtime, LocalDate start, bool fromGameTime);
     RunClock(const RunClock&) = delete;
     RunClock& operator=(const RunClock&) = delete;
 
@@ -24,9 +23,6 @@ class RunClock {
     // "YYYY-MM-DD hh:mm:ss" whatever the locale, so a journal reads back anywhere.
     static std::string FormatStartDate(const LocalDate& date);
     static std::optional<LocalDate> ParseStartDate(std::string_view text);
-
-  private:
-    bool installed_;
 };
 
 }  // namespace tt

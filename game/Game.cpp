@@ -1,16 +1,8 @@
 #include "game/Game.h"
 
+#include "engine/core/RunStatics.h"
 #include "engine/core/Runtime.h"
-#include "game/level/LevelManager.h"
-#include "game/menus/LevelSelectManager.h"
-#include "game/menus/Paused_Menu.h"
-#include "game/menus/Rate.h"
-#include "game/menus/RateUs.h"
 #include "game/scenes/Scenes.h"
-#include "game/state/GlobalVariables.h"
-#include "game/state/SoundManager.h"
-#include "game/tools/HoldItemOverItem.h"
-#include "game/tools/ItemDragScript.h"
 
 namespace tt {
 
@@ -29,19 +21,7 @@ void RegisterGameScenes(Runtime& runtime) {
 }
 
 void ResetGameStatics() {
-    GlobalVariables::ResetStatics();
-    SoundManager::ResetStatics();
-    LevelManager::levelManager = nullptr;
-    LevelManager::allItemsDone = false;
-    LevelSelectManager::lsm = nullptr;
-    ItemDragScript::colorIt = false;
-    ItemDragScript::sticker = false;
-    HoldItemOverItem::countth = 0;
-    Rate::alreadyRated = 0;
-    Rate::appStartedNumber = 0;
-    RateUs::counter = 1;
-    Paused_Menu::initialCamerPosition = {0, 0, -10};
-    Paused_Menu::nameOfCanvas = "none";
+    ResetRunStatics();
 }
 
 }  // namespace tt

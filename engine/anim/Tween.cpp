@@ -55,9 +55,15 @@ bool Want(const TweenArg& a, TweenValue::Kind kind, const GameObject& object) {
     return false;
 }
 
-void WarnUnknownOnce(const std::string& key) {
-    static std::set<std::string> warned;
-    if (warned.insert(key).second) Log::Warning("Tween parameter '" + key + "' is not known; it is ignored");
+// What this runtime has warned about already: each unknown key once, and a missing animation system.
+struct TweenWarnings {
+    std::set<std::string> unknownKeys;
+    bool noAnimationSystem = false;
+};
+
+void WarnUnknownOnce(const GameObject& object, const std::string& key) {
+    if (object.runtime().Local<TweenWarnings>().unknownKeys.insert(key).second)
+        Log::Warning("Tween parameter '" + key + "' is not known; it is ignored");
 }
 
 // The signed difference the short way round, in -180..180.
@@ -105,7 +111,7 @@ void Tween::Request(GameObject& object, Kind kind, Mode mode, const TweenArgs& a
         } else if (k == "oncomplete") {
             if (Want(a, TweenValue::Kind::Text, object)) job.onComplete = a.value.text();
         } else {
-            WarnUnknownOnce(k);
+            WarnUnknownOnce(object, k);
         }
     }
     for (int i = 0; i < 3; ++i)
@@ -163,9 +169,8 @@ int Tween::Count(const GameObject& object) {
 void TweenRunner::OnEnable() {
     if (auto* system = runtime().GetSystem<AnimationSystem>())
         system->Add(*this);
-    else {
-        static bool warned = false;
-        if (!warned) Log::Warning("The runtime has no animation system: tweens don't run");
+    else if (bool& warned = runtime().Local<TweenWarnings>().noAnimationSystem; !warned) {
+        Log::Warning("The runtime has no animation system: tweens don't run");
         warned = true;
     }
 }

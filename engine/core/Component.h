@@ -9,6 +9,7 @@
 #include "engine/core/Calls.h"
 #include "engine/core/NameCheck.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunStatics.h"  // components declare the game's statics through it
 
 namespace tt {
 

@@ -21,7 +21,13 @@ Runtime::Runtime(std::uint64_t seed)
 }
 
 Runtime::~Runtime() {
-    if (current_ == this) current_ = previous_;
+    // Out of the chain of live runtimes wherever it stands, so that no runtime's link (nor Current)
+    // is left at this one when runtimes end in another order than they began.
+    for (Runtime** link = &current_; *link; link = &(*link)->previous_)
+        if (*link == this) {
+            *link = previous_;
+            break;
+        }
     routines_.EndAll();  // routine frames may hold handles and capture components
     delayedCalls_.clear();
     active_.reset();

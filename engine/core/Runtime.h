@@ -1,10 +1,13 @@
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -15,6 +18,7 @@
 #include "engine/core/RuntimeSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/LocalDate.h"
 #include "engine/platform/Log.h"
 
 namespace tt {
@@ -41,6 +45,23 @@ class Runtime {
     Random& random() { return random_; }
     // Sets the time scale (0 freezes scaled time and physics).
     void SetTimeScale(float scale);
+
+    // ---- The date
+    // The player's local date and time. Game and engine read it here, never from the wall clock, so
+    // that whoever starts the runtime (the app, a replay, a test) decides it.
+    LocalDate LocalNow() const { return dateClock_ ? dateClock_() : LocalDate::SystemNow(); }
+    // Replaces the date clock; an empty function restores the system clock.
+    void SetDateClock(std::function<LocalDate()> clock) { dateClock_ = std::move(clock); }
+
+    // ---- Values that live exactly as long as this runtime
+    // The one T of this runtime, made on first use: the caches and warn-once sets of code that has no
+    // runtime system of its own, so that nothing of one run leaks into the next.
+    template <class T>
+    T& Local() const {
+        auto& slot = locals_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
 
     // ---- The frame loop
     // Runs one frame of `realDeltaSeconds` (the clock's measure of the frame, already clamped).
@@ -244,6 +265,8 @@ class Runtime {
     std::vector<std::unique_ptr<RuntimeSystem>> systems_;
     PreferenceStore* prefs_ = nullptr;
     Resources* resources_ = nullptr;
+    std::function<LocalDate()> dateClock_;
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
 
     std::vector<SceneEntry> sceneTable_;
     std::unique_ptr<Scene> active_;

@@ -28,14 +28,15 @@ float Input::GetAxis(std::string_view name) const {
 
 Input& Input::Current() {
     if (InputSystem* s = InputSystem::current()) return s->input();
-    static Input idle;
+    if (Runtime* runtime = Runtime::Current()) return Of(*runtime);
+    static Input idle;  // only when no runtime exists at all
     return idle;
 }
 
+// Without an input system nothing is pressed; the runtime keeps the idle state, warnings included.
 Input& Input::Of(const Runtime& runtime) {
     if (auto* s = runtime.GetSystem<InputSystem>()) return s->input();
-    static Input idle;
-    return idle;
+    return runtime.Local<Input>();
 }
 
 bool Input::Contains(const std::vector<Key>& keys, Key key) {

@@ -39,11 +39,6 @@ locale_t UserLocale() {
     return user ? static_cast<locale_t>(user.get()) : CLocale();
 }
 
-LocalDate::Clock& ClockFunction() {
-    static LocalDate::Clock clock;
-    return clock;
-}
-
 constexpr const char* kLocaleFormat = "%x %X";
 
 std::string FormatIso(const LocalDate& d) {
@@ -106,15 +101,6 @@ std::string FormatIn(const LocalDate& d, locale_t locale) {
 }
 
 }  // namespace
-
-LocalDate LocalDate::Now() {
-    const Clock& clock = ClockFunction();
-    return clock ? clock() : SystemNow();
-}
-
-void LocalDate::SetClock(Clock clock) {
-    ClockFunction() = std::move(clock);
-}
 
 LocalDate LocalDate::SystemNow() {
     std::time_t now = std::time(nullptr);

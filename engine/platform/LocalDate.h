@@ -1,6 +1,5 @@
 #pragma once
 #include <compare>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,12 +17,8 @@ struct LocalDate {
 
     auto operator<=>(const LocalDate&) const = default;
 
-    // Now by the process's date clock. Game code calls this, never the wall clock, so that tests and
-    // replays can hand in the date.
-    static LocalDate Now();
-    using Clock = std::function<LocalDate()>;
-    // Replaces the date clock; an empty function restores the system clock.
-    static void SetClock(Clock clock);
+    // The wall clock. Only whoever starts a runtime reads it; everything else asks the runtime
+    // (Runtime::LocalNow), so that tests and replays hand in the date.
     static LocalDate SystemNow();
 
     // Date and time in the locale's own form ("%x %X"). With no name: the user's locale from the

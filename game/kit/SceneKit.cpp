@@ -15,10 +15,17 @@
 
 namespace tt::kit {
 
+namespace {
+// The art one runtime has loaded from its resources (a missing picture too, so it warns once).
+// Pictures are immutable and shared; sprites differ only by their pixels per unit.
+struct ArtCache {
+    std::map<std::string, PicturePtr, std::less<>> pictures;
+    std::map<std::pair<std::string, float>, SpritePtr> sprites;
+};
+}  // namespace
+
 SpritePtr Art(Runtime& runtime, std::string_view name, float pixelsPerUnit) {
-    // Pictures are immutable and shared; sprites differ only by their pixels per unit.
-    static std::map<std::string, PicturePtr, std::less<>> pictures;
-    static std::map<std::pair<std::string, float>, SpritePtr> sprites;
+    auto& [pictures, sprites] = runtime.Local<ArtCache>();
     auto key = std::make_pair(std::string(name), pixelsPerUnit);
     if (auto it = sprites.find(key); it != sprites.end()) return it->second;
     PicturePtr picture;

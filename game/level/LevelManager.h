@@ -41,9 +41,9 @@ class LevelManager : public Behaviour<LevelManager> {
     static constexpr float ActivatePhaseDelay = 0.1f;
 
     // The controller of the running level scene, set as the last act of a successful creation step.
-    static inline Ref<LevelManager> levelManager;
+    TT_RUN_STATIC(Ref<LevelManager>, levelManager);
     // The patient has been dressed: no tool makes the patient sad any more. Per treatment.
-    static inline bool allItemsDone = false;
+    TT_RUN_STATIC(bool, allItemsDone, false);
 
     // ---- From the scene
     int distanceBetweenPhases = 0;

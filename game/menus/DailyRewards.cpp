@@ -63,7 +63,7 @@ void DailyRewards::Awake() {
     moneyText = text;
     text->text = "0";
 
-    const LocalDate today = LocalDate::Now();
+    const LocalDate today = runtime().LocalNow();
     enterDay = std::to_string(today.day);
     enterMonth = std::to_string(today.month);
     enterYear = std::to_string(today.year);
@@ -121,7 +121,7 @@ void DailyRewards::OnApplicationQuit() {
 }
 
 void DailyRewards::RecordVisit() {
-    timeQuitString = LocalDate::Now().Format();
+    timeQuitString = runtime().LocalNow().Format();
     PreferenceStore& prefs = runtime().prefs();
     prefs.SetString(prefkeys::QuitTime, timeQuitString);
     prefs.Save();

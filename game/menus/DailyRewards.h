@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RunStatics.h"
 #include "engine/platform/LocalDate.h"
 
 namespace tt {
@@ -28,7 +29,7 @@ class DailyRewards : public Behaviour<DailyRewards> {
     // Coins per day; index 0 stands for no day.
     static constexpr std::array<int, DayCount + 1> DailyRewardAmount{0, 100, 200, 300, 400, 500, 1000};
     // The current day, 0 ... 6 (0: no reward pending).
-    static inline int LevelReward = 0;
+    TT_RUN_STATIC(int, LevelReward, 0);
 
     // What a new calendar day means for the series.
     enum class NewDay {

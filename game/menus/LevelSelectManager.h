@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RunStatics.h"
 
 namespace tt {
 
@@ -27,7 +28,7 @@ class LevelSelectManager : public Behaviour<LevelSelectManager> {
     // Switched off once a card has been chosen.
     std::vector<Ref<GameObject>> particles;
 
-    static inline Ref<LevelSelectManager> lsm;
+    TT_RUN_STATIC(Ref<LevelSelectManager>, lsm);
 
     void SelectCharacter(int index);
     void CheckLevels();

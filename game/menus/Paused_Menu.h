@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunStatics.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace tt {
@@ -19,8 +20,8 @@ class Paused_Menu : public Behaviour<Paused_Menu> {
 
     // The pause state the opener leaves for the panel: where the camera stood, and the canvas whose
     // children come back on resume ("none": no canvas).
-    static inline glm::vec3 initialCamerPosition{0, 0, -10};
-    static inline std::string nameOfCanvas = "none";
+    TT_RUN_STATIC(glm::vec3, initialCamerPosition, 0, 0, -10);
+    TT_RUN_STATIC(std::string, nameOfCanvas, "none");
 
     std::vector<Ref<GameObject>> Buttons;
     // The two faces of the sound button; each offers the other state.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RunStatics.h"
 
 namespace tt {
 
@@ -19,8 +20,8 @@ class Rate : public Behaviour<Rate> {
     static constexpr float StarsShownSeconds = 0.5f;
 
     // Read and written by the menu manager's rating prompt as well.
-    static inline int appStartedNumber = 0;
-    static inline int alreadyRated = 0;
+    TT_RUN_STATIC(int, appStartedNumber, 0);
+    TT_RUN_STATIC(int, alreadyRated, 0);
 
     // The web link of our store page; its query ("id=" and the identifier) becomes the store link.
     std::string rateUrlAndroid;

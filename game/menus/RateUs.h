@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunStatics.h"
 
 namespace tt {
 
@@ -11,7 +12,7 @@ class RateUs : public Behaviour<RateUs> {
   public:
     // Starts of a scene with this component in this run of the application, folded back to 2 when
     // the panel shows; 1 when the program starts.
-    static inline int counter = 1;
+    TT_RUN_STATIC(int, counter, 1);
 
     // The panel.
     Ref<GameObject> oth;

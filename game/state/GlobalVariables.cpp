@@ -60,18 +60,6 @@ bool GlobalVariables::UnlockNextCharacter(PreferenceStore& prefs) {
     return true;
 }
 
-void GlobalVariables::ResetStatics() {
-    selectedCharacterIndex = 0;
-    lastUnlockedCharacterIndex = 0;
-    characterLocks.clear();
-    unlockNewLevelWhenLastLevelPassed = false;
-    playCharacterUnlockAnimation = false;
-    playLoadingDepart = false;
-    unlockables.clear();
-    applicationID.clear();
-    globalVariables = nullptr;
-}
-
 void GlobalVariables::DeclareCalls(CallTable& t) {
     t.Add("DisableLog", &GlobalVariables::DisableLog);
 }

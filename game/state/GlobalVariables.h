@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunStatics.h"
 
 namespace tt {
 
@@ -28,15 +29,15 @@ class GlobalVariables : public Behaviour<GlobalVariables> {
     static constexpr std::array<std::string_view, CharacterCount - 1> UnlockMarkers{
         "sugi", "bugi", "botko", "smotko", "tatko", "ratko", "bulatko", "bekrim", "gazmen"};
 
-    static inline int selectedCharacterIndex = 0;
-    static inline int lastUnlockedCharacterIndex = 0;
-    static inline std::vector<std::string> characterLocks;
-    static inline bool unlockNewLevelWhenLastLevelPassed = false;
-    static inline bool playCharacterUnlockAnimation = false;
-    static inline bool playLoadingDepart = false;
-    static inline std::vector<std::string> unlockables;
-    static inline std::string applicationID;
-    static inline Ref<GlobalVariables> globalVariables;
+    TT_RUN_STATIC(int, selectedCharacterIndex, 0);
+    TT_RUN_STATIC(int, lastUnlockedCharacterIndex, 0);
+    TT_RUN_STATIC(std::vector<std::string>, characterLocks);
+    TT_RUN_STATIC(bool, unlockNewLevelWhenLastLevelPassed, false);
+    TT_RUN_STATIC(bool, playCharacterUnlockAnimation, false);
+    TT_RUN_STATIC(bool, playLoadingDepart, false);
+    TT_RUN_STATIC(std::vector<std::string>, unlockables);
+    TT_RUN_STATIC(std::string, applicationID);
+    TT_RUN_STATIC(Ref<GlobalVariables>, globalVariables);
 
     // The creation step: loads the unlock lists, or creates them on the very first start.
     void Awake() override;
@@ -48,9 +49,6 @@ class GlobalVariables : public Behaviour<GlobalVariables> {
     // the last unlocked one, marks the next slot open, stores the lock list and saves the store.
     // True when a patient was unlocked.
     static bool UnlockNextCharacter(PreferenceStore& prefs);
-
-    // The values of a fresh application run, before any creation step (for tests).
-    static void ResetStatics();
 
     static void DeclareCalls(CallTable& t);
 };

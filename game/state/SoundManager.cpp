@@ -148,12 +148,6 @@ void SoundManager::OnSceneLoaded(int buildIndex) {
     if (menuScene && !IsSoundPlaying("Music")) PlaySound("Music");
 }
 
-void SoundManager::ResetStatics() {
-    soundOn = 1;
-    musicOn = 1;
-    instance = nullptr;
-}
-
 void SoundManager::DeclareCalls(CallTable& t) {
     t.Add("PlaySound", &SoundManager::PlaySoundCall);
     t.Add("StopSound", &SoundManager::StopSoundCall);

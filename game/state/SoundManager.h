@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RunStatics.h"
 
 namespace tt {
 
@@ -21,10 +22,10 @@ class SoundManager : public Behaviour<SoundManager> {
     static constexpr float FadeOutStep = 0.03f;
 
     // Effects switch: play, stop and test act only while it is 1. Loaded from "SoundOn" at start.
-    static inline int soundOn = 1;
+    TT_RUN_STATIC(int, soundOn, 1);
     // Music switch, loaded from "MusicOn" at start; nothing consults it.
-    static inline int musicOn = 1;
-    static inline Ref<SoundManager> instance;
+    TT_RUN_STATIC(int, musicOn, 1);
+    TT_RUN_STATIC(Ref<SoundManager>, instance);
 
     Ref<AudioSource> menuMusic, buttonClick, popupArrive, popupDepart, smallParticle, bigParticle, iceMelting,
         liquidSuck, cremeTubeSound, rendgenSound, laserSound, spraySound, bandageSound, powderSound,
@@ -62,9 +63,6 @@ class SoundManager : public Behaviour<SoundManager> {
 
     void Awake() override;
     void Start() override;
-
-    // The statics as at application start (for tests).
-    static void ResetStatics();
 
     static void DeclareCalls(CallTable& t);
 

@@ -70,7 +70,7 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
     Ref<Animator> anim;
     std::string animationName;
     // Rotten teeth touched by "Item20"; shared by all items.
-    static inline int countth = 0;
+    TT_RUN_STATIC(int, countth, 0);
     bool itemParticlePlayWhenOverItem = false;
     bool itemParticlePlayWhenGrabed = false;
     bool playAnimationWhenGrabbed = false;

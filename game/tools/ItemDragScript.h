@@ -51,8 +51,8 @@ class ItemDragScript : public Behaviour<ItemDragScript, ItemDrag>,
     glm::vec3 topLimit{0, 0, 0};
 
     // Chosen in a colour/sticker popup; one copy for all items, cleared whenever a drag behaviour starts.
-    static inline bool colorIt = false;
-    static inline bool sticker = false;
+    TT_RUN_STATIC(bool, colorIt, false);
+    TT_RUN_STATIC(bool, sticker, false);
 
     // Records the item's current place and scale as home. The level setup calls it once it has
     // placed the item.

@@ -5,6 +5,7 @@
 #include "engine/EngineSetup.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/LocalDate.h"
 #include "engine/platform/Log.h"
 
 namespace tt::test {
@@ -12,7 +13,11 @@ namespace tt::test {
 // A runtime on the headless clock for one test: build a scene, advance frames or seconds, read the log.
 class Harness {
   public:
-    explicit Harness(std::uint64_t seed = 1) : runtime(seed) {}
+    // The local date and time every test's game reads unless the test sets its own: never the wall
+    // clock, so no test depends on the day, or the second, it runs in.
+    static constexpr LocalDate kDate{2024, 5, 15, 9, 30, 0};
+
+    explicit Harness(std::uint64_t seed = 1) : runtime(seed) { SetDate(kDate); }
 
     // The backend InstallStandardSystems wires in; declared before the runtime so that it outlives it.
     HeadlessBackend backend;
@@ -21,6 +26,10 @@ class Harness {
 
     // Every runtime system in the app's order, on the headless backend above (see engine/EngineSetup.h).
     EngineSystems InstallStandardSystems() { return InstallSystems(runtime, &backend); }
+
+    void SetDate(LocalDate date) {
+        runtime.SetDateClock([date] { return date; });
+    }
 
     // Registers a scene under `name` and loads it at once.
     void Scene(const std::string& name, std::function<void(Runtime&)> build) {

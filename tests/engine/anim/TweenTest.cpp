@@ -222,6 +222,11 @@ TEST(Tween, BadParametersWarn) {
     EXPECT_TRUE(s.h.log.Contains(LogLevel::Warning, "'time'"));
     s.At(1.5);  // the default time of 1 s
     EXPECT_EQ(s.t().position(), glm::vec3(1, 1, 0));
+
+    // Once per runtime: the next run is told again.
+    TweenScene next;
+    Tween::MoveTo(*next.tooth, {{"x", 1}, {"wobble", 3}});
+    EXPECT_EQ(next.h.log.Count("'wobble'"), 1) << next.h.Log();
 }
 
 TEST(Tween, PausedByTheTimeScaleUnlessToldOtherwise) {

@@ -121,15 +121,5 @@ TEST(LocalDateTest, ParseRefusesGarbageAndImpossibleDates) {
     EXPECT_EQ(LocalDate::Parse(" 02/29/24 17:05:09 \n", "C"), At(2024, 2, 29, 17, 5, 9));
 }
 
-TEST(LocalDateTest, NowComesFromAReplaceableClock) {
-    LocalDate::SetClock([] { return At(2024, 12, 31, 23, 59, 0); });
-    EXPECT_EQ(LocalDate::Now(), At(2024, 12, 31, 23, 59, 0));
-    LocalDate::SetClock({});
-    LocalDate now = LocalDate::Now();
-    EXPECT_TRUE(now.IsValid());
-    EXPECT_LE(LocalDate::DaysBetween(now, LocalDate::SystemNow()), 1);
-    EXPECT_GE(now.year, 2024);
-}
-
 }  // namespace
 }  // namespace tt

@@ -50,8 +50,6 @@ class AutoPlayWorld {
     }
     ~AutoPlayWorld() {
         h.runtime.Shutdown();
-        LevelManager::levelManager = nullptr;
-        LevelSelectManager::lsm = nullptr;
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }

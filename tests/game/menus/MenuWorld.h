@@ -49,17 +49,23 @@ class MenuWorld : public ::testing::Test {
         prefs = std::make_unique<PreferenceStore>(folder / "prefs.json");
     }
     ~MenuWorld() override {
-        if (h) h->runtime.Shutdown();
-        h.reset();
+        EndRun();
         std::filesystem::remove_all(folder);
+    }
+
+    // The game quits as the player would leave it. A test that writes the store for the next start
+    // ends the run first, or the run's quit saves its own store over what the test wrote.
+    void EndRun() {
+        if (h) h->runtime.Shutdown();
+        pointer.reset();
+        h.reset();
     }
 
     // The runtime with the game's scenes in build order (none loaded yet); a test may put a small
     // scene of its own in the place of one of them.
     using Builders = std::map<std::string, SceneBuilder>;
     void Boot(const Builders& replaced = {}) {
-        if (h) h->runtime.Shutdown();
-        h.reset();
+        EndRun();
         // As in a fresh process.
         ResetGameStatics();
         h = std::make_unique<Harness>();

@@ -24,6 +24,7 @@ TEST_F(NextPatientTest, UnlocksTheNextPatientOnlyAfterTheNewestOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("patient " + std::to_string(c.selected) + " after " + std::to_string(c.lastUnlocked));
+        EndRun();
         prefs->DeleteAll();
         prefs->Save();
         StartIn("Level", {{"Level", test::MenuScene()}, {"CharacterSelect", test::MenuScene()}});

@@ -10,8 +10,7 @@ class RatePromptTest : public test::MenuWorld {
   protected:
     // A new process: the store read back from disk, then intro, splash and main menu.
     void Launch() {
-        if (h) h->runtime.Shutdown();
-        h.reset();
+        EndRun();
         prefs = std::make_unique<PreferenceStore>(folder / "prefs.json");
         StartGame();
         ASSERT_LT(SecondsUntilScene("MainScene", 5), 5);
@@ -37,6 +36,7 @@ TEST_F(RatePromptTest, TheStoredStartCountDecidesThePrompt) {
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.storedStarts) + ", rated " +
                      std::to_string(c.alreadyRated));
+        EndRun();
         {
             PreferenceStore store(folder / "prefs.json");
             store.DeleteAll();

@@ -64,7 +64,8 @@ TEST_F(SoundSwitchTest, TheMainMenuSoundPictureSwitchesAndAStartTurnsSoundBackOn
     SecondsUntilScene("MainScene", 5);
     Frames(1);
     EXPECT_EQ(prefs->GetInt("sounds"), 1);
-    EXPECT_EQ(Get("Canvas/HomeMenu/AnimationHolder/SoundButton").GetComponent<Image>()->sprite, on);
+    EXPECT_EQ(Get("Canvas/HomeMenu/AnimationHolder/SoundButton").GetComponent<Image>()->sprite,
+              kit::Art(rt(), "btn_sound_on"));
     EXPECT_FLOAT_EQ(MasterVolume(), 1);
 
     Seconds(0.6);

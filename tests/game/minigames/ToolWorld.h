@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Game.h"
 #include "game/kit/SceneKit.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/Menu.h"
@@ -64,12 +65,7 @@ class ToolWorld : public ::testing::Test {
                  ("tt-tools-" + std::to_string(::getpid()) + "-" +
                   FolderName(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
           prefs((std::filesystem::create_directories(folder), folder / "prefs.json")) {
-        GlobalVariables::ResetStatics();
-        SoundManager::ResetStatics();
-        LevelManager::levelManager = nullptr;
-        LevelManager::allItemsDone = false;
-        ItemDragScript::colorIt = false;
-        ItemDragScript::sticker = false;
+        ResetGameStatics();
         h = std::make_unique<Harness>();
         systems = InstallSystems(h->runtime, nullptr);
         h->runtime.SetPreferences(&prefs);
@@ -81,7 +77,6 @@ class ToolWorld : public ::testing::Test {
             EXPECT_NE(line.level, LogLevel::Error) << line.text;
     }
     ~ToolWorld() override {
-        LevelManager::levelManager = nullptr;
         pointer.reset();
         h.reset();
         std::filesystem::remove_all(folder);

@@ -12,6 +12,7 @@
 #include "engine/platform/LocalDate.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
+#include "game/Game.h"
 #include "game/kit/SceneKit.h"
 #include "game/menus/DailyRewards.h"
 #include "game/menus/ParentalGate.h"
@@ -34,17 +35,18 @@ class MenuRun : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        LocalDate::SetClock([this] { return today; });
     }
     ~MenuRun() override {
         Quit();
-        LocalDate::SetClock({});
         std::filesystem::remove_all(folder);
     }
 
     // The store as the next start would find it, for setting up a start or reading what was saved.
     PreferenceStore OnDisk() const { return PreferenceStore(folder / "prefs.json"); }
+    // Changes the store for the next start. A run still going ends first: its quit saves its own
+    // store, which would land over the change.
     void Store(const std::function<void(PreferenceStore&)>& change) {
+        Quit();
         PreferenceStore p = OnDisk();
         change(p);
         p.Save();
@@ -53,13 +55,10 @@ class MenuRun : public ::testing::Test {
     // Starts the application into the main menu.
     void Start() {
         Quit();
-        GlobalVariables::ResetStatics();
+        ResetGameStatics();
         GlobalVariables::applicationID = "com.toothtown.dentist";
-        Rate::alreadyRated = 0;
-        Rate::appStartedNumber = 0;
-        RateUs::counter = 1;
-        DailyRewards::LevelReward = 0;
         h = std::make_unique<Harness>();
+        h->runtime.SetDateClock([this] { return today; });
         prefs = std::make_unique<PreferenceStore>(folder / "prefs.json");
         systems = h->InstallStandardSystems();
         h->runtime.SetPreferences(prefs.get());

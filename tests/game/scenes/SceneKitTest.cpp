@@ -61,6 +61,11 @@ TEST(SceneKit, ButtonsCallTheirOperationAndMissingArtStillDraws) {
     EXPECT_FLOAT_EQ(rect.anchoredPosition().y, -200);
     button->GetComponent<Button>()->OnPointerClick({});
     EXPECT_EQ(r->got, 7);
+
+    // The art a runtime has looked up is its own: the next run looks again, and warns again.
+    test::Harness next;
+    EXPECT_EQ(kit::Art(next.runtime, "no_such_picture"), nullptr);
+    EXPECT_TRUE(next.log.Contains(LogLevel::Warning, "art/no_such_picture.svg"));
 }
 
 }  // namespace

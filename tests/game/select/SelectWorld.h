@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/Game.h"
 #include "game/kit/LoadingCover.h"
 #include "game/kit/SceneKit.h"
 #include "game/menus/LevelSelectManager.h"
@@ -61,8 +62,7 @@ class SelectWorld : public ::testing::Test {
     // scene would have), then the selection (or `selection`, a scene of the test's own) is entered.
     void Arrive(const std::function<void()>& arrive = {},
                 SceneBuilder selection = BuildCharacterSelectScene) {
-        GlobalVariables::ResetStatics();
-        SoundManager::ResetStatics();
+        ResetGameStatics();
         h = std::make_unique<Harness>();
         systems = InstallSystems(h->runtime, nullptr);
         h->runtime.SetPreferences(prefs.get());

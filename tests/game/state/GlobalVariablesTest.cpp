@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/Game.h"
 #include "game/state/GlobalVariables.h"
 #include "game/state/TextList.h"
 #include "support/Harness.h"
@@ -40,7 +41,7 @@ class GlobalVariablesTest : public ::testing::Test {
     // Starts the game: a first scene holding the game state, and a second scene to move on to.
     void Start() {
         Quit();
-        GlobalVariables::ResetStatics();
+        ResetGameStatics();
         prefs = std::make_unique<PreferenceStore>(folder / "prefs.json");
         h = std::make_unique<test::Harness>();
         InputSystem::Ensure(h->runtime);
@@ -99,6 +100,7 @@ TEST_F(GlobalVariablesTest, LaterStartsOpenEveryPatientWhateverIsStored) {
     for (std::string stored : {FirstStart, std::string("ja,sugi,bugi,botko,nein,nein,nein,nein,nein,nein"),
                                std::string("damaged"), std::string()}) {
         SCOPED_TRACE("stored \"" + stored + "\"");
+        Quit();  // before the store is written: the last run's quit saves its own
         {
             PreferenceStore seed(folder / "prefs.json");
             seed.SetString("Karakteri", stored);
@@ -133,6 +135,7 @@ TEST_F(GlobalVariablesTest, FinishingTheNewestPatientUnlocksTheNext) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        Quit();  // before the store is written: the last run's quit saves its own
         fs::remove(folder / "prefs.json");
         if (c.laterStart) {
             PreferenceStore seed(folder / "prefs.json");

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
+#include "game/Game.h"
 #include "game/state/SoundManager.h"
 #include "game/state/SoundManagerBuilder.h"
 #include "game/state/SoundsScriptVarno.h"
@@ -48,7 +49,7 @@ class SoundGame {
     SoundGame() : SoundGame(Options{}) {}
     explicit SoundGame(const Options& options)
         : prefs(folder.path / "prefs.json"), resources(fs::path(TT_SOURCE_ASSETS)) {
-        SoundManager::ResetStatics();
+        ResetGameStatics();
         if (options.seed) options.seed(prefs);
         h.runtime.SetPreferences(&prefs);
         if (options.queueClips) h.runtime.SetResources(&resources);
@@ -264,7 +265,7 @@ TEST(SoundManager, OperationsGoToTheFirstSoundManager) {
 
 TEST(SoundManager, MissingSoundManagerOrPlayerIsALoggedErrorAndTheGameGoesOn) {
     test::Harness h;
-    SoundManager::ResetStatics();
+    ResetGameStatics();
     h.Scene("NoSounds", [](Runtime& rt) { rt.CreateObject("PlayButton").AddComponent<SoundsScriptVarno>(); });
     h.Frames(1);
     h.runtime.Find("PlayButton")->SendMessage("ClickSound");
