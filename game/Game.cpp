@@ -3,9 +3,11 @@
 #include "engine/core/Runtime.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/LevelSelectManager.h"
+#include "game/menus/MoveHelperSplash.h"
 #include "game/menus/Paused_Menu.h"
 #include "game/menus/Rate.h"
 #include "game/menus/RateUs.h"
+#include "game/menus/colasf.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/GlobalVariables.h"
 #include "game/state/SoundManager.h"
@@ -42,6 +44,8 @@ void ResetGameStatics() {
     RateUs::counter = 1;
     Paused_Menu::initialCamerPosition = {0, 0, -10};
     Paused_Menu::nameOfCanvas = "none";
+    MoveHelperSplash::playTweenForOnce = true;
+    colasf::count = 0;
 }
 
 }  // namespace tt
