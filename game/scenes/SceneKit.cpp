@@ -12,6 +12,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/menus/ActiveThisInScene.h"
+#include "game/menus/Toggle_Sprite.h"
 
 namespace tt::kit {
 
@@ -71,6 +73,29 @@ GameObject& Node(Transform& parent, const std::string& name, glm::vec2 pos, glm:
     r.SetSizeDelta(size);
     r.SetAnchoredPosition(pos);
     return o;
+}
+
+void Blink(GameObject& eyes, std::string_view openArt, std::string_view closedArt, float interval,
+           bool randomly, float min, float max) {
+    Runtime& runtime = eyes.runtime();
+    auto& blink = eyes.AddComponent<Toggle_Sprite>();
+    blink.spritesToToggle = {Art(runtime, openArt), Art(runtime, closedArt)};
+    blink.onOffAfterTime = interval;
+    blink.onOffRandomly = randomly;
+    blink.minRange = min;
+    blink.maxRange = max;
+}
+
+GameObject& TopGames(Transform& parent) {
+    GameObject& badge = Picture(parent, "TopGames", "logo_tooth", {0, -40}, {120, 120}, anchor::Top);
+    badge.GetComponent<Image>()->raycastTarget = false;
+    parent.gameObject().AddComponent<ActiveThisInScene>().TopGames = badge;
+    return badge;
+}
+
+glm::vec2 CanvasToWorld(glm::vec2 canvasPoint) {
+    constexpr float CanvasUnitsPerWorldUnit = 128;
+    return canvasPoint / CanvasUnitsPerWorldUnit;
 }
 
 GameObject& Stretch(Transform& parent, const std::string& name) {

@@ -73,6 +73,18 @@ GameObject& MakeButton(Transform& parent, const std::string& name, std::string_v
                        glm::vec2 size, GameObject* target = nullptr, const std::string& operation = {},
                        CallArg argument = {}, glm::vec2 anchor = anchor::Center);
 
+// Eyes that blink: the picture of `eyes` swaps between the open and the closed eyes every
+// `interval` seconds, or, when `randomly`, an interval drawn between min and max each time it starts.
+void Blink(GameObject& eyes, std::string_view openArt, std::string_view closedArt, float interval,
+           bool randomly = false, float min = 1, float max = 3);
+
+// A badge of the game at the top of the start menus, shown in the main menu only.
+GameObject& TopGames(Transform& parent);
+
+// The canvas unit point (from the canvas centre) as a world point of the interface plane, for tween
+// requests in world space.
+glm::vec2 CanvasToWorld(glm::vec2 canvasPoint);
+
 // The animation controller of every popup: "<name>Closed" (default), "<name>Open" and "<name>Close",
 // driven by the bool "IsOpen". The opening pops the "AnimationHolder" child in and fades the "Dim"
 // child up; the closing does the reverse. Unscaled time, so popups animate while the game is frozen.
