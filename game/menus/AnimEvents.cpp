@@ -51,7 +51,8 @@ void AnimEvents::AddValueToThemometer() {
 void AnimEvents::SetOrderInLayer() {
     Transform* parent = transform().parent();
     Canvas* canvas = parent ? parent->gameObject().GetComponent<Canvas>() : nullptr;
-    if (!canvas) throw MissingReference("MissingReference: the parent of '" + gameObject().name() + "' has no canvas");
+    if (!canvas)
+        throw MissingReference("MissingReference: the parent of '" + gameObject().name() + "' has no canvas");
     canvas->overrideSorting = true;
     canvas->sortingOrder = OrderInLayer;
 }

@@ -7,8 +7,8 @@ namespace tt {
 
 void MoveHelperSplash::Start() {
     if (playOnce) return;
-    const TweenArgs args{{"x", EndPoint.x},    {"y", EndPoint.y},   {"time", time},
-                         {"easetype", EaseType}, {"delay", delay}, {"looptype", loopType}};
+    const TweenArgs args{{"x", EndPoint.x},      {"y", EndPoint.y}, {"time", time},
+                         {"easetype", EaseType}, {"delay", delay},  {"looptype", loopType}};
     if (toTransform == ToTransform::MoveTo)
         Tween::MoveTo(gameObject(), args);
     else

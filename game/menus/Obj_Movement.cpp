@@ -47,8 +47,9 @@ Routine Obj_Movement::Move() {
                                          {"looptype", loop}});
             break;
         case Transforms::rotateTo:
-            Tween::RotateTo(gameObject(),
-                            {{"z", z}, {"time", time}, {"delay", delay}, {"easetype", ease}, {"looptype", loop}});
+            Tween::RotateTo(
+                gameObject(),
+                {{"z", z}, {"time", time}, {"delay", delay}, {"easetype", ease}, {"looptype", loop}});
             break;
         case Transforms::rotateBy:
             Tween::RotateBy(gameObject(), {{"z", z},

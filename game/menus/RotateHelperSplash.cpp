@@ -5,8 +5,8 @@
 namespace tt {
 
 void RotateHelperSplash::Start() {
-    const TweenArgs args{{"x", EndingRotation.x}, {"y", EndingRotation.y},   {"z", EndingRotation.z},
-                         {"time", time},          {"easetype", EaseType}, {"delay", delay},
+    const TweenArgs args{{"x", EndingRotation.x}, {"y", EndingRotation.y}, {"z", EndingRotation.z},
+                         {"time", time},          {"easetype", EaseType},  {"delay", delay},
                          {"looptype", loopType}};
     if (toTransform == ToTransform::RotateTo)
         Tween::RotateTo(gameObject(), args);
