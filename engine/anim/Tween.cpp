@@ -75,8 +75,20 @@ float ShortTurn(float degrees) {
 }
 }  // namespace
 
+namespace {
+Tween::Watcher& TheWatcher() {
+    static Tween::Watcher watcher;
+    return watcher;
+}
+}  // namespace
+
+void Tween::Watch(Watcher watcher) {
+    TheWatcher() = std::move(watcher);
+}
+
 void Tween::Request(GameObject& object, Kind kind, Mode mode, const TweenArgs& args) {
     if (object.destroyPending()) return;
+    if (const Watcher& watcher = TheWatcher()) watcher(object, kind, mode, args);
     TweenRunner::Job job;
     job.kind = kind;
     job.mode = mode;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <glm/glm.hpp>
 #include <initializer_list>
 #include <string>
@@ -103,6 +104,11 @@ class Tween {
 
     enum class Kind { Move, Rotate, Scale };
     enum class Mode { To, From, By };
+
+    // Sees every request as it is made, before it runs (tools and tests that check what a scene
+    // asks of the facility). An empty watcher removes it.
+    using Watcher = std::function<void(const GameObject&, Kind, Mode, const TweenArgs&)>;
+    static void Watch(Watcher watcher);
 
   private:
     static void Request(GameObject& object, Kind kind, Mode mode, const TweenArgs& args);

@@ -80,6 +80,11 @@ GameObject& Node(Transform& parent, const std::string& name, glm::vec2 pos, glm:
     return o;
 }
 
+glm::vec2 CanvasToWorld(glm::vec2 canvasPoint) {
+    constexpr float CanvasUnitsPerWorldUnit = 128;
+    return canvasPoint / CanvasUnitsPerWorldUnit;
+}
+
 GameObject& Stretch(Transform& parent, const std::string& name) {
     GameObject& o = parent.runtime().CreateObjectWith<RectTransform>(name, &parent);
     RectTransform& r = Rect(o);

@@ -73,6 +73,10 @@ GameObject& MakeButton(Transform& parent, const std::string& name, std::string_v
                        glm::vec2 size, GameObject* target = nullptr, const std::string& operation = {},
                        CallArg argument = {}, glm::vec2 anchor = anchor::Center);
 
+// The canvas unit point (from the canvas centre) as a world point of the interface plane, for tween
+// requests in world space.
+glm::vec2 CanvasToWorld(glm::vec2 canvasPoint);
+
 // The animation controller of every popup: "<name>Closed" (default), "<name>Open" and "<name>Close",
 // driven by the bool "IsOpen". The opening pops the "AnimationHolder" child in and fades the "Dim"
 // child up; the closing does the reverse. Unscaled time, so popups animate while the game is frozen.

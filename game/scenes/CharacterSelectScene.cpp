@@ -17,6 +17,7 @@
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/ScrollRectSnapController.h"
+#include "game/scenes/Decor.h"
 #include "game/scenes/Scenes.h"
 
 namespace tt {
@@ -105,6 +106,13 @@ Card PatientCard(Transform& content, int index, GameObject& manager) {
     GameObject& patient = kit::Picture(window.transform(), "Patient", "patient_" + std::to_string(index + 1),
                                        {0, PatientY}, {340, 340});
     patient.GetComponent<Image>()->raycastTarget = false;
+    // The head of the card's picture is the treatment's head drawn at 0.56 of its size, a little
+    // above the picture's middle, so the treatment's eye pictures fit over it.
+    GameObject& eyes =
+        kit::Picture(patient.transform(), "Eyes", "patient_eyes_open", {0, 23.12f}, {285.6f, 285.6f});
+    eyes.GetComponent<Image>()->raycastTarget = false;
+    decor::Blink(eyes, "patient_eyes_open", "patient_" + std::to_string(index + 1) + "_eyes_closed",
+                 1.3f + 0.37f * float(index % 4));
     kit::Label(card.transform(), "Name", PatientNames[std::size_t(index)], 40, {0, -203}, {330, 70},
                kit::colors::White);
 
@@ -217,6 +225,8 @@ void BuildCharacterSelectScene(Runtime& runtime) {
     home.GetComponent<Button>()->AddAction(&canvas, "HomeButtonPressed");
     select.homeButton = home;
     select.particles = {bubbles};
+
+    decor::TopGames(content);
 
     GameObject& holder = kit::LoadingHolder(canvas.transform());
     menus.currentMenu = menu.GetComponent<Menu>();

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "game/kit/SceneKit.h"
 #include "game/level/LevelManager.h"
+#include "game/scenes/Decor.h"
 #include "game/scenes/LevelLayout.h"
 
 namespace tt::levelscene {
@@ -140,6 +141,8 @@ GameObject& PatientTemplate(Runtime& runtime, int index) {
     Transform& b = body.transform();
 
     Part(b, "Head", n + "_head", {0, 0}, {600, 600});
+    decor::Blink(Part(b, "Eyes", "patient_eyes_open", {0, 0}, {600, 600}), "patient_eyes_open",
+                 n + "_eyes_closed", 1.6f + 0.25f * float(index % 3));
     Part(b, "MouthClosed", n + "_mouth_closed", {0, 0}, {600, 600});
     GameObject& open = Part(b, "MouthOpen", n + "_mouth_open", {0, 0}, {600, 600});
     Transform& mouth = open.transform();

@@ -24,6 +24,7 @@
 #include "game/minigames/taping/TapingItem.h"
 #include "game/scenes/LevelBuilder.h"
 #include "game/scenes/LevelLayout.h"
+#include "game/tools/AnimEvents.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
 #include "game/tools/TargetItem.h"
@@ -44,15 +45,43 @@ constexpr glm::vec2 SpotSize{70, 84};
 
 // ---------------------------------------------------------------- animations
 
+// The tools whose clips call their AnimEvents: the drill whirrs while it works, the pliers pull
+// with a pop, and each tap of the meter moves its thermometer's readout on.
+struct ToolClipEvent {
+    const char* tool;
+    const char* state;  // after the tool's name
+    float time;
+    const char* operation;
+};
+constexpr ToolClipEvent ToolClipEvents[] = {
+    {"Drill", "Working", 0, "PlayBurgijaSound"},
+    {"Drill", "Idle", 0, "StopBurgijaSound"},
+    {"Pliers", "Working", 0.2f, "PlayVadjenjeZuba"},
+    {"BPMeter", "Tap", 0.12f, "AddValueToThemometer"},
+};
+
+bool HasClipEvents(const std::string& tool) {
+    for (const ToolClipEvent& e : ToolClipEvents)
+        if (tool == e.tool) return true;
+    return false;
+}
+
+ClipBuilder& WithEvents(ClipBuilder& clip, const std::string& tool, const char* state) {
+    for (const ToolClipEvent& e : ToolClipEvents)
+        if (tool == e.tool && std::string_view(state) == e.state) clip.Event(e.time, e.operation);
+    return clip;
+}
+
 ControllerPtr ToolController(const std::string& name) {
     auto c = std::make_shared<AnimatorController>(name + "Controller");
     const std::string idle = name + "Idle";
-    c->AddState(idle, ClipBuilder(idle, 0.01f).Rotation("", {{0, 0.0f}}).GroupAlpha("", {{0, 1.0f}}).Build());
+    ClipBuilder idleClip(idle, 0.01f);
+    idleClip.Rotation("", {{0, 0.0f}}).GroupAlpha("", {{0, 1.0f}});
+    c->AddState(idle, WithEvents(idleClip, name, "Idle").Build());
     const std::string working = name + "Working";
-    c->AddState(working, ClipBuilder(working, 0.4f)
-                             .Loop()
-                             .Rotation("", {{0, -9.0f}, {0.2f, 9.0f}, {0.4f, -9.0f}}, KeyMode::Smooth)
-                             .Build());
+    ClipBuilder workingClip(working, 0.4f);
+    workingClip.Loop().Rotation("", {{0, -9.0f}, {0.2f, 9.0f}, {0.4f, -9.0f}}, KeyMode::Smooth);
+    c->AddState(working, WithEvents(workingClip, name, "Working").Build());
     c->AddState("ItemBlinking", ClipBuilder("ItemBlinking", 1.2f)
                                     .GroupAlpha("", {{0, 1.0f},
                                                      {0.2f, 0.25f},
@@ -68,9 +97,9 @@ ControllerPtr ToolController(const std::string& name) {
                     .Rotation("", {{0, 0.0f}, {0.15f, -14.0f}, {0.35f, 10.0f}, {0.5f, 0.0f}}, KeyMode::Smooth)
                     .Build());
     const std::string tap = name + "Tap";
-    c->AddState(tap, ClipBuilder(tap, 0.6f)
-                         .Scale("", {{0, 1.0f}, {0.12f, 0.82f}, {0.3f, 1.12f}, {0.6f, 1.0f}}, KeyMode::Smooth)
-                         .Build());
+    ClipBuilder tapClip(tap, 0.6f);
+    tapClip.Scale("", {{0, 1.0f}, {0.12f, 0.82f}, {0.3f, 1.12f}, {0.6f, 1.0f}}, KeyMode::Smooth);
+    c->AddState(tap, WithEvents(tapClip, name, "Tap").Build());
     const std::string last = name + "TapingFinal";
     c->AddState(last,
                 ClipBuilder(last, 0.6f)
@@ -214,6 +243,7 @@ GameObject& ToolObject(const ItemPlaces& s, const std::string& name, const std::
     o.AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
     o.AddComponent<CanvasGroup>();
     o.AddComponent<Animator>(ToolController(name));
+    if (HasClipEvents(name)) o.AddComponent<AnimEvents>();
     auto& drag = o.AddComponent<ItemDragScript>();
     drag.draggingSpeed = 16;
     Effect(s.runtime, o.transform(), fx, false);
@@ -437,6 +467,15 @@ void BloodPressureLooks(GameObject& tool) {
         kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 58}, kit::colors::White);
     auto& meter = tool.AddComponent<BloodPressureGenerator>();
     meter.bloodPressureText = text.GetComponent<Text>();
+    // The meter takes the temperature too; its taps move the readout on.
+    GameObject& thermometer = kit::Node(tool.transform(), "Thermometer", {0, -126}, {110, 32});
+    kit::AddImage(thermometer, "", {0.15f, 0.2f, 0.3f, 0.9f}).raycastTarget = false;
+    auto& events = *tool.GetComponent<AnimEvents>();
+    GameObject& reading =
+        kit::Label(thermometer.transform(), "Reading",
+                   AnimEvents::Reading(events.thermometerValue + AnimEvents::ThermometerStep), 18, {0, 0},
+                   {100, 30}, kit::colors::White);
+    events.thermometerText = reading.GetComponent<Text>();
 }
 
 // ---------------------------------------------------------------- the treatment's tools

@@ -5,11 +5,17 @@
 #include "engine/ui/Text.h"
 #include "game/kit/LoadingCover.h"
 #include "game/kit/SceneKit.h"
+#include "game/menus/ActiveThisInScene.h"
 #include "game/menus/ClickedDetactorAds.h"
 #include "game/menus/MainMenuButton.h"
 #include "game/menus/MainMenuSetup.h"
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
+#include "game/menus/MoveHelperSplash.h"
+#include "game/menus/Obj_Movement.h"
+#include "game/menus/RotateHelperSplash.h"
+#include "game/menus/ScaleHelperSplash.h"
+#include "game/scenes/Decor.h"
 #include "game/scenes/MenuPanel.h"
 #include "game/scenes/Scenes.h"
 
@@ -21,7 +27,7 @@ ControllerPtr DentistController() {
     static const ControllerPtr controller = [] {
         auto c = std::make_shared<AnimatorController>("DentistController");
         c->AddState("CharacterDStill");
-        // Breathes, nods, waves and blinks: a friendly dentist waiting for the player.
+        // Breathes, nods and waves: a friendly dentist waiting for the player (the eyes blink by themselves).
         ClipPtr idle =
             ClipBuilder("CharacterDNormalIdle", 2.4f)
                 .Loop()
@@ -29,7 +35,6 @@ ControllerPtr DentistController() {
                           KeyMode::Smooth)
                 .Rotation("Head", {{0, 0}, {0.6f, 3}, {1.8f, -3}, {2.4f, 0}}, KeyMode::Smooth)
                 .Rotation("Arm", {{0, 0}, {0.3f, 10}, {0.6f, -4}, {0.9f, 10}, {1.2f, 0}}, KeyMode::Smooth)
-                .Active("Head/EyesClosed", {{0, false}, {1.9f, true}, {2.05f, false}})
                 .Build();
         c->AddState("CharacterDNormalIdle", idle);
         return c;
@@ -79,11 +84,62 @@ GameObject& Dentist(Transform& parent) {
     };
     layer(dentist.transform(), "Body", "dentist_body", {0.5f, 0});
     GameObject& head = layer(dentist.transform(), "Head", "dentist_head", {0.5f, 0.5f});
-    layer(head.transform(), "EyesClosed", "dentist_eyes_closed", {0.5f, 0.5f}).SetActive(false);
+    decor::Blink(layer(head.transform(), "Eyes", "dentist_eyes_open", {0.5f, 0.5f}), "dentist_eyes_open",
+                 "dentist_eyes_closed", 1.5f, true, 1.2f, 2.4f);
     // The arm turns about the shoulder.
     layer(dentist.transform(), "Arm", "dentist_arm", {0.68f, 0.5f});
     dentist.AddComponent<Animator>(DentistController());
     return root;
+}
+
+// Clouds drifting to and fro across the sky behind the dentist.
+void Clouds(Transform& parent) {
+    struct Cloud {
+        glm::vec2 from;
+        float to;
+        float seconds;
+        glm::vec2 size;
+    };
+    const Cloud clouds[] = {{{-250, 470}, 250, 14, {240, 128}}, {{230, 420}, -180, 11, {180, 96}}};
+    for (int i = 0; i < 2; ++i) {
+        const Cloud& c = clouds[i];
+        GameObject& cloud = kit::Picture(parent, "Cloud" + std::to_string(i + 1), "cloud", c.from, c.size);
+        cloud.GetComponent<Image>()->raycastTarget = false;
+        auto& drift = cloud.AddComponent<Obj_Movement>();
+        drift.transforms = Obj_Movement::Transforms::move;
+        drift.x = c.to;
+        drift.y = c.from.y;
+        drift.time = c.seconds;
+        drift.islocal = true;
+        drift.EaseType = Obj_Movement::Ease::linear;
+        drift.LoopType = Obj_Movement::Loop::pingPong;
+    }
+}
+
+// The splash tweens of the menu: the title drops in from above the screen, the play button swings
+// in and the small buttons grow in one after the other.
+void ComeIn(GameObject& title, GameObject& play, std::initializer_list<GameObject*> buttons) {
+    auto& drop = title.AddComponent<MoveHelperSplash>();
+    drop.toTransform = MoveHelperSplash::ToTransform::MoveFrom;
+    drop.EndPoint = glm::vec3(kit::CanvasToWorld({0, 640 + 300}), 0);
+    drop.time = 0.7f;
+    drop.EaseType = EaseType::EaseOutBack;
+    auto& swing = play.AddComponent<RotateHelperSplash>();
+    swing.toTransform = RotateHelperSplash::ToTransform::RotateFrom;
+    swing.EndingRotation = {0, 0, -30};
+    swing.time = 0.6f;
+    swing.delay = 0.2f;
+    swing.EaseType = EaseType::EaseOutBack;
+    float delay = 0.3f;
+    for (GameObject* button : buttons) {
+        auto& grow = button->AddComponent<ScaleHelperSplash>();
+        grow.toTransform = ScaleHelperSplash::ToTransform::ScaleFrom;
+        grow.EndPoint = {0.2f, 0.2f, 1};
+        grow.time = 0.45f;
+        grow.delay = delay;
+        grow.EaseType = EaseType::EaseOutBack;
+        delay += 0.1f;
+    }
 }
 
 GameObject& MessagePopup(Transform& popups, GameObject& canvas) {
@@ -124,6 +180,7 @@ void BuildMainScene(Runtime& runtime) {
 
     GameObject& background = kit::Stretch(root, "Background");
     kit::AddImage(background, "menu_background").raycastTarget = false;
+    Clouds(root);
     Dentist(root);
 
     GameObject& controllerObject = kit::Stretch(root, "MenuPanels");
@@ -151,6 +208,9 @@ void BuildMainScene(Runtime& runtime) {
                                        "RateButtonClicked", {}, kit::anchor::BottomRight);
     GameObject& more = kit::MakeButton(content, "MoreGamesButton", "btn_more_games", {-100, 100}, {150, 150},
                                        &controllerObject, "MoreGames", {}, kit::anchor::BottomRight);
+
+    ComeIn(ribbon, play, {&sound, &privacy, &rate, &more});
+    decor::TopGames(content);
 
     GameObject& exitPanel = ExitPanel(root, controllerObject);
     GameObject& rateUs = BuildRateUsPanel(root);

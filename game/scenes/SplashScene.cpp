@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
 #include "game/kit/SceneKit.h"
+#include "game/menus/MoveHelperSplash.h"
 #include "game/scenes/Scenes.h"
 
 namespace tt {
@@ -43,6 +44,12 @@ void BuildSplashScene(Runtime& runtime) {
     ribbon.GetComponent<Image>()->raycastTarget = false;
     kit::Label(ribbon.transform(), "Title", "Tooth Town", 70, {0, 8}, {520, 100}, kit::colors::White);
     show.AddComponent<Animator>(SplashController());
+    // The whole picture drops in from above the screen while the ribbon pops up.
+    auto& drop = show.AddComponent<MoveHelperSplash>();
+    drop.toTransform = MoveHelperSplash::ToTransform::MoveFrom;
+    drop.EndPoint = glm::vec3(kit::CanvasToWorld({0, 1280}), 0);
+    drop.time = 0.5f;
+    drop.EaseType = EaseType::EaseOutQuad;
     show.AddComponent<SplashScene>();
 }
 
