@@ -20,7 +20,8 @@ void Blink(GameObject& eyes, std::string_view openArt, std::string_view closedAr
 }
 
 GameObject& TopGames(Transform& parent) {
-    GameObject& badge = kit::Picture(parent, "TopGames", "logo_tooth", {0, -40}, {120, 120}, kit::anchor::Top);
+    GameObject& badge =
+        kit::Picture(parent, "TopGames", "logo_tooth", {0, -40}, {120, 120}, kit::anchor::Top);
     badge.GetComponent<Image>()->raycastTarget = false;
     parent.gameObject().AddComponent<ActiveThisInScene>().TopGames = badge;
     return badge;
