@@ -41,7 +41,8 @@ std::vector<SpritePtr> LoadSheet(const Resources& resources, const std::string& 
 
 }  // namespace
 
-std::vector<SpritePtr> SpriteSheet::Cut(const PicturePtr& picture, int columns, int rows, float pixelsPerUnit) {
+std::vector<SpritePtr> SpriteSheet::Cut(const PicturePtr& picture, int columns, int rows,
+                                        float pixelsPerUnit) {
     std::vector<SpritePtr> sprites;
     if (!picture || columns <= 0 || rows <= 0 || !(picture->width() > 0) || !(picture->height() > 0))
         return sprites;

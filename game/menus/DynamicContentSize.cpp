@@ -10,7 +10,8 @@ namespace {
 
 RectTransform& RectOf(Transform& t) {
     RectTransform* r = RectTransform::Of(&t);
-    if (!r) throw MissingReference("MissingReference: '" + t.gameObject().name() + "' has no layout rectangle");
+    if (!r)
+        throw MissingReference("MissingReference: '" + t.gameObject().name() + "' has no layout rectangle");
     return *r;
 }
 

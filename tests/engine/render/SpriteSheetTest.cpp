@@ -1,5 +1,3 @@
-#include "engine/render/SpriteSheet.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,12 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Picture.h"
+#include "engine/render/SpriteSheet.h"
 
 namespace tt {
 namespace {
 
 TEST(SpriteSheetTest, CutsThePictureAlongTheRowsFromTheTopLeft) {
-    auto picture = Picture::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100"/>)", "cats");
+    auto picture =
+        Picture::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100"/>)", "cats");
     auto sprites = SpriteSheet::Cut(picture, 3, 2);
     ASSERT_EQ(sprites.size(), 6u);
     EXPECT_EQ(sprites[0]->rect, glm::vec4(0, 0, 100, 50));

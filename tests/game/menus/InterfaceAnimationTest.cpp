@@ -39,7 +39,8 @@ class RowLayout : public ::testing::Test {
     // Children of the given size, at odd places and scales the layout must put right.
     void Children(int n, glm::vec2 size) {
         for (int i = 0; i < n; ++i) {
-            GameObject& child = kit::Node(row->transform(), "Item" + std::to_string(i), {float(i) * 7, 13}, size);
+            GameObject& child =
+                kit::Node(row->transform(), "Item" + std::to_string(i), {float(i) * 7, 13}, size);
             child.transform().SetLocalScale({2, 2, 1});
         }
     }
@@ -109,7 +110,8 @@ class FrameRateReadout : public ::testing::Test {
     std::string SizeText() const { return h.runtime.Find("Canvas/Size")->GetComponent<Text>()->text; }
     // Frames of the runtime's clock at a steady rate, for `seconds`.
     void Run(float framesPerSecond, double seconds) {
-        for (int i = 0; i < int(seconds * framesPerSecond + 0.5); ++i) h.runtime.Frame(1.0f / framesPerSecond);
+        for (int i = 0; i < int(seconds * framesPerSecond + 0.5); ++i)
+            h.runtime.Frame(1.0f / framesPerSecond);
     }
 
     test::Harness h;
@@ -223,9 +225,10 @@ TEST_F(Overlay, AskedForAtStartItShowsFromTheFirstFrameAndTakesNoPresses) {
     h.Frames(1);
     ASSERT_TRUE(Showing());
     GameObject* root = h.runtime.Find(FrameRateOverlay::RootName);
-    for (const UiGraphic* g : {static_cast<const UiGraphic*>(root->transform().Find("Panel")->gameObject().GetComponent<Image>()),
-                               static_cast<const UiGraphic*>(
-                                   root->transform().Find("Panel/FPS")->gameObject().GetComponent<Text>())})
+    for (const UiGraphic* g :
+         {static_cast<const UiGraphic*>(root->transform().Find("Panel")->gameObject().GetComponent<Image>()),
+          static_cast<const UiGraphic*>(
+              root->transform().Find("Panel/FPS")->gameObject().GetComponent<Text>())})
         EXPECT_FALSE(g->raycastTarget);
     PressFrameRateKey();
     EXPECT_FALSE(Showing());
@@ -237,8 +240,9 @@ TEST_F(Overlay, AskedForAtStartItShowsFromTheFirstFrameAndTakesNoPresses) {
 class SheetSwap : public ::testing::Test {
   protected:
     SheetSwap()
-        : folder(std::filesystem::temp_directory_path() / ("tt-sheets-" + std::to_string(::getpid()) + "-" +
-                                                            ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        : folder(std::filesystem::temp_directory_path() /
+                 ("tt-sheets-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         std::filesystem::create_directories(folder / "art");
         Write("art/one.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"/>)");
         Write("art/one.sheet.json", R"({"columns": 2, "rows": 2})");
@@ -329,7 +333,8 @@ TEST(PartyLook, EveryPatientDressesUpOnceAllAreTreated) {
         GlobalVariables::lastUnlockedCharacterIndex = 0;
         std::vector<SpritePtr> shown;
         for (const Ref<GameObject>& patient : patients)
-            shown.push_back(patient->transform().Find("Body/Dressed")->gameObject().GetComponent<Image>()->sprite);
+            shown.push_back(
+                patient->transform().Find("Body/Dressed")->gameObject().GetComponent<Image>()->sprite);
         ASSERT_EQ(shown.size(), 8u);
         for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(shown[k], (treated == 8 ? party : dressed)[k]) << k;
         h.runtime.Shutdown();
