@@ -35,11 +35,12 @@ void FrameRateOverlay::RouteInput(Runtime& runtime) {
 GameObject& FrameRateOverlay::Build(Runtime& runtime) {
     GameObject& root = kit::Canvas(runtime, RootName, OverlaySortingOrder);
     runtime.DontDestroyOnLoad(root);
-    GameObject& panel = kit::Node(root.transform(), "Panel", {16, -16}, {280, 104}, kit::anchor::TopLeft);
+    // At the top centre, clear of the corner buttons every scene has.
+    GameObject& panel = kit::Node(root.transform(), "Panel", {0, -6}, {240, 84}, kit::anchor::Top);
     kit::AddImage(panel, "", kit::colors::Dim).raycastTarget = false;
-    GameObject& fps = kit::Label(panel.transform(), "FPS", "", 30, {0, -8}, {260, 44}, FPS_Counter::Smooth,
+    GameObject& fps = kit::Label(panel.transform(), "FPS", "", 28, {0, -4}, {220, 40}, FPS_Counter::Smooth,
                                  kit::anchor::Top);
-    GameObject& size = kit::Label(panel.transform(), "Resolution", "", 24, {0, 10}, {260, 36},
+    GameObject& size = kit::Label(panel.transform(), "Resolution", "", 22, {0, 4}, {220, 30},
                                   kit::colors::White, kit::anchor::Bottom);
     auto& counter = fps.AddComponent<FPS_Counter>();
     counter.screenresolution = size.GetComponent<Text>();
