@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
