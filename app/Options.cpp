@@ -79,6 +79,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.quitAtOnce = true;
         else if (a == "--fullscreen")
             o.fullscreen = true;
+        else if (a == "--fps")
+            o.fps = true;
         else if (a == "--frames") {
             long n = 0;
             if (!value(v)) return std::nullopt;
@@ -157,6 +159,7 @@ Usage: toothtown [options]
 
   --fullscreen        start in full screen (F11 switches)
   --window WxH        first window size, e.g. 540x960 (default: 90% of the screen's height)
+  --fps               show the frame-rate readout from the start (F3 switches it in any scene)
 
   --screenshot-dir DIR  save pictures of the game as PNG files in DIR (made if missing),
                         also without a display; with --autoplay, one of every phase of every

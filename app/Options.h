@@ -29,6 +29,7 @@ struct Options {
     bool autoplay = false;
     bool quitAtOnce = false;
     bool fullscreen = false;
+    bool fps = false;                       // the frame-rate readout shows from the start
     int windowWidth = 0, windowHeight = 0;  // 0: fit the display
 
     // Parses argv; on a bad option returns nullopt and fills `error`.

@@ -30,6 +30,7 @@
 #include "engine/platform/WebClient.h"
 #include "game/Game.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/menus/FrameRateOverlay.h"
 #include "game/menus/ParentalGate.h"
 
 namespace tt {
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
     if (replay) systems.input->StartReplay(*replay);
 
     RegisterGameScenes(runtime);
+    FrameRateOverlay::Install(runtime, opt.fps);
     // Every link that leaves the game passes a grown-up check first. Headless and recorded runs
     // only log the links that pass: nothing may start a browser behind a test or a replay.
     DesktopLinkOpener desktopOpener;

@@ -3,7 +3,8 @@
 
 namespace tt {
 
-enum class Key { None, Back, Fullscreen, Pause, Space, Enter, Left, Right, Up, Down };
+// FrameRate is the developer's key for the frame-rate readout (F3 on desktop).
+enum class Key { None, Back, Fullscreen, Pause, Space, Enter, Left, Right, Up, Down, FrameRate };
 
 // One event from the backend. Positions are in screen pixels of the runtime's screen (the logical
 // resolution, 720 x 1280 by default), origin at the lower left.

@@ -19,10 +19,10 @@ struct KeyWord {
     const char* name;
 };
 constexpr KeyWord kKeys[] = {
-    {Key::None, "none"},   {Key::Back, "back"},   {Key::Fullscreen, "fullscreen"},
-    {Key::Pause, "pause"}, {Key::Space, "space"}, {Key::Enter, "enter"},
-    {Key::Left, "left"},   {Key::Right, "right"}, {Key::Up, "up"},
-    {Key::Down, "down"},
+    {Key::None, "none"},   {Key::Back, "back"},           {Key::Fullscreen, "fullscreen"},
+    {Key::Pause, "pause"}, {Key::Space, "space"},         {Key::Enter, "enter"},
+    {Key::Left, "left"},   {Key::Right, "right"},         {Key::Up, "up"},
+    {Key::Down, "down"},   {Key::FrameRate, "framerate"},
 };
 
 struct TypeWord {

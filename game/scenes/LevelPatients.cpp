@@ -6,12 +6,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteSheet.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/kit/SceneKit.h"
 #include "game/level/LevelManager.h"
+#include "game/menus/TestisZaMenjanjePrefabova.h"
 #include "game/scenes/Decor.h"
 #include "game/scenes/LevelLayout.h"
+#include "game/state/GlobalVariables.h"
 
 namespace tt::levelscene {
 
@@ -132,6 +135,15 @@ void RottenTooth(Runtime& runtime, Transform& mouth, const std::string& name, gl
     p.sortingOrder = 60;
 }
 
+constexpr const char* DressedSheet = "art/patient_dressed";
+constexpr const char* PartySheet = "art/patient_dressed_party";
+
+SpritePtr DressedSprite(Runtime& runtime, int index) {
+    if (!runtime.hasResources()) return nullptr;
+    const auto& sheet = SpriteSheet::Load(runtime, DressedSheet);
+    return std::size_t(index) < sheet.size() ? sheet[std::size_t(index)] : nullptr;
+}
+
 GameObject& PatientTemplate(Runtime& runtime, int index) {
     const std::string n = "patient_" + std::to_string(index + 1);
     GameObject& t = runtime.CreateTemplateWith<RectTransform>("Patient" + std::to_string(index + 1));
@@ -155,7 +167,15 @@ GameObject& PatientTemplate(Runtime& runtime, int index) {
     open.SetActive(false);
     Part(b, "Sad", n + "_sad", {0, 0}, {600, 600}).SetActive(false);
     Part(b, "Happy", n + "_happy", {0, 0}, {600, 600}).SetActive(false);
-    Part(b, "Dressed", n + "_dressed", {0, 0}, {600, 600}).SetActive(false);
+    GameObject& dressed = Part(b, "Dressed", "", {0, 0}, {600, 600});
+    dressed.GetComponent<Image>()->sprite = DressedSprite(runtime, index);
+    dressed.SetActive(false);
+    // Every patient treated in one go: they all dress up for a party.
+    if (GlobalVariables::lastUnlockedCharacterIndex >= PatientCount) {
+        auto& party = t.AddComponent<TestisZaMenjanjePrefabova>();
+        party.testisOriginal = DressedSheet;
+        party.testisNova = PartySheet;
+    }
     return t;
 }
 

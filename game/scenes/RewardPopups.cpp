@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "game/kit/SceneKit.h"
 #include "game/menus/DailyRewards.h"
+#include "game/menus/DynamicContentSize.h"
 #include "game/menus/Menu.h"
 #include "game/menus/Rate.h"
 #include "game/menus/RateUs.h"
@@ -15,6 +16,8 @@ namespace tt {
 namespace {
 
 constexpr glm::vec2 BigButton{140, 140};
+constexpr glm::vec2 DayTileSize{150, 188};
+constexpr float DayTileSpacing = 30;
 
 Transform& BodyOf(GameObject& popup) {
     return *popup.transform().Find("AnimationHolder/Body");
@@ -83,9 +86,10 @@ ControllerPtr DayController(Runtime& runtime) {
     return c;
 }
 
-GameObject& DayTile(Transform& days, int day, glm::vec2 pos, const ControllerPtr& controller) {
+// Placed by its row.
+GameObject& DayTile(Transform& row, int day, const ControllerPtr& controller) {
     const std::string n = std::to_string(day);
-    GameObject& tile = kit::Node(days, "Day" + n, pos, {150, 188});
+    GameObject& tile = kit::Node(row, "Day" + n, {0, 0}, DayTileSize);
     GameObject& image = kit::Stretch(tile.transform(), "Image");
     // Faded until SetActiveDay makes today's tile opaque white.
     kit::AddImage(image, "reward_day", {1, 1, 1, 0.55f}).raycastTarget = false;
@@ -101,6 +105,23 @@ GameObject& DayTile(Transform& days, int day, glm::vec2 pos, const ControllerPtr
     auto& animator = tile.AddComponent<Animator>(controller);
     animator.updateMode = AnimatorUpdateMode::UnscaledTime;
     return tile;
+}
+
+constexpr int DaysPerRow = 3;
+
+// A row of day tiles that lays itself out, as wide as its tiles, whenever it comes into view.
+GameObject& DayRow(Transform& days, const std::string& name, float y) {
+    static const ControllerPtr controller = [] {
+        auto c = std::make_shared<AnimatorController>("DayRowController");
+        c->AddState("DayRowShown", ClipBuilder("DayRowShown", 0.01f).Event(0, "SetSizeAndChildern").Build());
+        return c;
+    }();
+    GameObject& row = kit::Node(days, name, {0, y}, {0, DayTileSize.y});
+    auto& layout = row.AddComponent<DynamicContentSize>();
+    layout.isVertical = false;
+    layout.itemSpacing = DayTileSpacing;
+    row.AddComponent<Animator>(controller).updateMode = AnimatorUpdateMode::UnscaledTime;
+    return row;
 }
 
 // ---------------------------------------------------------------- rate-us panel
@@ -173,9 +194,12 @@ GameObject& BuildDailyRewardsPopup(Transform& popups) {
 
     GameObject& days = kit::Node(body, "Days", {0, 80}, {540, 400});
     const ControllerPtr dayController = DayController(popup.runtime());
-    for (int day = 1; day <= DailyRewards::DayCount; ++day) {
-        const int column = (day - 1) % 3, row = (day - 1) / 3;
-        DayTile(days.transform(), day, {float(column - 1) * 180, row == 0 ? 105.0f : -105.0f}, dayController);
+    for (int row = 0; row < 2; ++row) {
+        GameObject& tiles =
+            DayRow(days.transform(), "Row" + std::to_string(row + 1), row == 0 ? 105.0f : -105.0f);
+        // A row puts its first child at the right end; the days read from the left.
+        for (int day = (row + 1) * DaysPerRow; day > row * DaysPerRow; --day)
+            DayTile(tiles.transform(), day, dayController);
     }
 
     GameObject& coins = kit::Node(body, "CoinsHolder", {0, -215}, {360, 100});

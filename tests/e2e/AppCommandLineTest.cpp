@@ -71,10 +71,10 @@ TEST(AppCommandLine, HelpVersionAndBadOptions) {
     AppRun help = RunApp("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option :
-         {"--help",           "--version",       "--headless",     "--frames",     "--seconds",
-          "--seed",           "--data-dir",      "--assets",       "--scene",      "--quiet",
-          "--screenshot-dir", "--screenshot-at", "--record",       "--replay",     "--state-hash",
-          "--offline",        "--bench",         "--quit-at-once", "--fullscreen", "--window"})
+         {"--help",       "--version", "--headless",   "--frames",  "--seconds",        "--seed",
+          "--data-dir",   "--assets",  "--scene",      "--quiet",   "--screenshot-dir", "--screenshot-at",
+          "--record",     "--replay",  "--state-hash", "--offline", "--bench",          "--quit-at-once",
+          "--fullscreen", "--window",  "--fps"})
         EXPECT_NE(help.output.find(std::string("  ") + option + " "), std::string::npos) << option;
     AppRun version = RunApp("--version");
     EXPECT_EQ(version.exitCode, 0);
@@ -96,6 +96,19 @@ TEST(AppCommandLine, HeadlessRunEndsAfterTheFramesAndKeepsItsDataFolder) {
     EXPECT_NE(r.output.find("Scene loaded: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Stopped after 30 frames"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir));
+    std::filesystem::remove_all(dir);
+}
+
+// The readout is part of the scene state only when it shows.
+TEST(AppCommandLine, TheFrameRateReadoutIsThereOnlyWhenAskedFor) {
+    std::string dir = TempDir("fps");
+    const std::string args = "--headless --scene Demo --seed 3 --frames 40 --state-hash --data-dir " + dir;
+    const std::string plain = HashOf(RunApp(args, "", true));
+    const std::string shown = HashOf(RunApp(args + " --fps", "", true));
+    EXPECT_FALSE(plain.empty());
+    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(plain, shown);
+    EXPECT_EQ(HashOf(RunApp(args, "", true)), plain);
     std::filesystem::remove_all(dir);
 }
 

@@ -29,6 +29,8 @@ Key KeyOf(SDL_Keycode code) {
             return Key::Back;
         case SDLK_F11:
             return Key::Fullscreen;
+        case SDLK_F3:
+            return Key::FrameRate;
         case SDLK_PAUSE:
             return Key::Pause;
         case SDLK_SPACE:

@@ -36,7 +36,9 @@ class DailyRewardsRun : public test::MenuRun {
     std::string Coins() const { return At(CoinText).GetComponent<Text>()->text; }
     DailyRewards& Rewards() const { return *At(Popup).GetComponent<DailyRewards>(); }
     std::string Day(int n) const {
-        return "PopUps/DailyReward/AnimationHolder/Body/Days/Day" + std::to_string(n);
+        // Three days to a row.
+        return "PopUps/DailyReward/AnimationHolder/Body/Days/Row" + std::to_string((n - 1) / 3 + 1) + "/Day" +
+               std::to_string(n);
     }
 
     // Frame by frame until `done` or `seconds` run out, noting every new coin count shown.
@@ -152,6 +154,26 @@ TEST_F(DailyRewardsRun, TakingDayThreeCountsZeroTo300InTenStepsThenThePopupLeave
     EXPECT_FALSE(PopupShowing());
     EXPECT_EQ(Coins(), "300");
     EXPECT_TRUE(Rewards().rewardCompleted);
+}
+
+// The two rows of day tiles lay themselves out as the popup arrives: three tiles 30 apart, day 1 on
+// the left, the row as wide as its tiles.
+TEST_F(DailyRewardsRun, TheDayRowsAreLaidOutWhenThePopupArrives) {
+    LastVisit(On(2024, 5, 14), 2);
+    Start();
+    h->Seconds(0.5);
+    ASSERT_TRUE(PopupShowing());
+    for (int row = 0; row < 2; ++row) {
+        const std::string rowPath =
+            "PopUps/DailyReward/AnimationHolder/Body/Days/Row" + std::to_string(row + 1);
+        EXPECT_EQ(kit::Rect(At(rowPath)).size(), glm::vec2(570, 188)) << rowPath;
+        for (int i = 0; i < 3; ++i) {
+            GameObject& tile = At(Day(row * 3 + i + 1));
+            EXPECT_EQ(kit::Rect(tile).size(), glm::vec2(150, 188)) << tile.name();
+            EXPECT_NEAR(tile.transform().localPosition().x, float(i - 1) * 180, 1e-3f) << tile.name();
+            EXPECT_NEAR(tile.transform().localPosition().y, 0, 1e-3f) << tile.name();
+        }
+    }
 }
 
 // The coin count from what the counter shows: a tenth of the amount per step, 0.07 s apart.
