@@ -2,6 +2,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "game/kit/LoadingCover.h"
 #include "game/kit/SceneKit.h"
@@ -92,7 +93,7 @@ GameObject& Dentist(Transform& parent) {
     return root;
 }
 
-// Clouds drifting to and fro across the sky behind the dentist.
+// Clouds drifting to and fro across the sky in the window, seen between the curtains.
 void Clouds(Transform& parent) {
     struct Cloud {
         glm::vec2 from;
@@ -100,10 +101,14 @@ void Clouds(Transform& parent) {
         float seconds;
         glm::vec2 size;
     };
-    const Cloud clouds[] = {{{-250, 470}, 250, 14, {240, 128}}, {{230, 420}, -180, 11, {180, 96}}};
+    // The sky between the curtains, in the background picture's canvas units.
+    GameObject& sky = kit::Node(parent, "WindowSky", {-170, 360}, {160, 280});
+    sky.AddComponent<RectMask2D>();
+    const Cloud clouds[] = {{{-150, 90}, 150, 9, {120, 64}}, {{140, 30}, -140, 7, {90, 48}}};
     for (int i = 0; i < 2; ++i) {
         const Cloud& c = clouds[i];
-        GameObject& cloud = kit::Picture(parent, "Cloud" + std::to_string(i + 1), "cloud", c.from, c.size);
+        GameObject& cloud =
+            kit::Picture(sky.transform(), "Cloud" + std::to_string(i + 1), "cloud", c.from, c.size);
         cloud.GetComponent<Image>()->raycastTarget = false;
         auto& drift = cloud.AddComponent<Obj_Movement>();
         drift.transforms = Obj_Movement::Transforms::move;

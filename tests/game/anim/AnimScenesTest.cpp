@@ -14,11 +14,11 @@ TEST_F(AnimScenesTest, TheDentistBlinksAndTheCloudsDriftAndComeBack) {
     for (int i = 0; i < 60 * 3 && !closed; ++i, Frames(1)) closed = eyes.sprite != open;
     EXPECT_TRUE(closed) << "the eyes close within three seconds";
 
-    GameObject& cloud = Get("Canvas/Cloud1");
+    GameObject& cloud = Get("Canvas/WindowSky/Cloud1");
     const float start = cloud.transform().localPosition().x;
     Seconds(7);
     EXPECT_GT(cloud.transform().localPosition().x, start + 100) << "half way across";
-    Seconds(21);
+    Seconds(11);
     EXPECT_NEAR(cloud.transform().localPosition().x, start, 2) << "and back after both ways";
     EXPECT_TRUE(Get("TopGames").activeInHierarchy());
 }
