@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/kit/SceneKit.h"
 
 namespace tt {
@@ -21,6 +22,8 @@ constexpr std::array<const char*, 21> Words{
 
 // Over every canvas of a scene.
 constexpr int GateSortingOrder = 1000;
+// The lockout's sand bar when full.
+constexpr float SandWidth = 320;
 
 }  // namespace
 
@@ -55,10 +58,15 @@ bool ParentalGate::showing() const {
     return popup_.get() != nullptr && !popup_->destroyPending();
 }
 
+bool ParentalGate::lockedOut() const {
+    return lockedUntil_ >= 0;
+}
+
 bool ParentalGate::Open(const std::string& url) {
     if (showing()) return false;
     pending_ = url;
-    NewTask();
+    step_ = 0;
+    if (!lockedOut()) NewTask();  // else the lockout's end asks the first sum
     BuildPopup();
     return true;
 }
@@ -72,18 +80,13 @@ void ParentalGate::NewTask() {
     const int sum = a + b;
     question_ = "What is " + NumberInWords(a) + " plus " + NumberInWords(b) + "?";
 
-    // Two wrong answers near the right one, all different.
-    std::array<int, AnswerCount> values{sum, 0, 0};
-    for (int i = 1; i < AnswerCount; ++i) {
-        int wrong;
-        do {
-            wrong = sum + (random.Range(0, 2) == 0 ? -1 : 1) * random.Range(1, 5);
-        } while (std::find(values.begin(), values.begin() + i, wrong) != values.begin() + i);
-        values[std::size_t(i)] = wrong;
-    }
-    correctSlot_ = random.Range(0, AnswerCount);
-    std::swap(values[0], values[std::size_t(correctSlot_)]);
-    answers_ = values;
+    // Five numbers in a row with the sum at any place among them, so neither the smallest, the
+    // middle nor the largest is more often right; then shuffled over the buttons.
+    const int lowest = sum - random.Range(0, AnswerCount);
+    for (int i = 0; i < AnswerCount; ++i) answers_[std::size_t(i)] = lowest + i;
+    for (int i = AnswerCount - 1; i > 0; --i)
+        std::swap(answers_[std::size_t(i)], answers_[std::size_t(random.Range(0, i + 1))]);
+    correctSlot_ = int(std::find(answers_.begin(), answers_.end(), sum) - answers_.begin());
 }
 
 void ParentalGate::BuildPopup() {
@@ -95,42 +98,85 @@ void ParentalGate::BuildPopup() {
 
     GameObject& panel = kit::Picture(root.transform(), "Panel", "popup_panel", {0, 0}, {600, 700});
     Transform& body = panel.transform();
-    kit::Label(body, "Title", "For grown-ups", 44, {0, 205}, {480, 70});
-    kit::Label(body, "Question", question_, 36, {0, 105}, {500, 100});
+    kit::Label(body, "Title", "For grown-ups", 40, {0, 215}, {330, 60});
+    kit::Label(body, "Question", question_, 34, {0, 135}, {500, 90});
 
-    const glm::vec4 faces[AnswerCount] = {kit::colors::Mint, kit::colors::Sun, kit::colors::Lilac};
+    // Three over two, each big enough for a grown-up's thumb and apart from its neighbours.
+    constexpr glm::vec2 places[AnswerCount] = {{-140, 15}, {0, 15}, {140, 15}, {-70, -125}, {70, -125}};
+    const glm::vec4 faces[AnswerCount] = {kit::colors::Mint, kit::colors::Sun, kit::colors::Lilac,
+                                          kit::colors::Coral, kit::colors::Sky};
     for (int i = 0; i < AnswerCount; ++i) {
-        GameObject& button = kit::MakeButton(body, "Answer" + std::to_string(i), "",
-                                             {-180.0f + 180.0f * float(i), -60}, {150, 150});
+        GameObject& button = kit::MakeButton(body, "Answer" + std::to_string(i), "", places[i], {120, 120});
         button.GetComponent<Image>()->color = faces[i];
-        kit::Label(button.transform(), "Number", std::to_string(answers_[std::size_t(i)]), 64, {0, 0},
-                   {150, 150});
+        kit::Label(button.transform(), "Number", "", 60, {0, 0}, {120, 120});
         button.GetComponent<Button>()->AddListener([this, i] { Choose(i); });
     }
+
+    // In the answers' place while they are locked: an hourglass over the sand still to run.
+    GameObject& wait = kit::Node(body, "Wait", {0, -55}, {440, 260});
+    kit::Picture(wait.transform(), "Hourglass", "hourglass", {0, 35}, {180, 180});
+    GameObject& track = kit::Node(wait.transform(), "Track", {0, -100}, {SandWidth, 28});
+    kit::AddImage(track, "", kit::colors::Ink);
+    GameObject& sand = kit::Node(track.transform(), "Sand", {0, 0}, {SandWidth, 28}, kit::anchor::Left);
+    kit::AddImage(sand, "", kit::colors::Sun);
+
     GameObject& close = kit::MakeButton(body, "Close", "btn_close", {-20, -20}, {110, 110}, nullptr, {}, {},
                                         kit::anchor::TopRight);
     close.GetComponent<Button>()->AddListener([this] { Cancel(); });
-    kit::Label(body, "Hint", "Tap the right number", 28, {0, -220}, {520, 60});
+    kit::Label(body, "Hint", "", 28, {0, -245}, {480, 50});
+    ShowTask();
+}
+
+GameObject* ParentalGate::PanelPart(const std::string& path) const {
+    if (!showing()) return nullptr;
+    Transform* t = popup_->transform().Find("Panel/" + path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+void ParentalGate::ShowTask() {
+    if (!showing()) return;
+    const bool locked = lockedOut();
+    for (int i = 0; i < AnswerCount; ++i) {
+        GameObject* button = AnswerButton(i);
+        button->SetActive(!locked);
+        PanelPart("Answer" + std::to_string(i) + "/Number")->GetComponent<Text>()->text =
+            std::to_string(answers_[std::size_t(i)]);
+    }
+    PanelPart("Wait")->SetActive(locked);
+    PanelPart("Question")->GetComponent<Text>()->text = locked ? "Too many wrong answers" : question_;
+    PanelPart("Hint")->GetComponent<Text>()->text =
+        locked ? "Wait a moment"
+               : "Question " + std::to_string(step_ + 1) + " of " + std::to_string(StepCount);
 }
 
 GameObject* ParentalGate::AnswerButton(int slot) const {
-    if (!showing()) return nullptr;
-    Transform* t = popup_->transform().Find("Panel/Answer" + std::to_string(slot));
-    return t ? &t->gameObject() : nullptr;
+    return PanelPart("Answer" + std::to_string(slot));
 }
 
 GameObject* ParentalGate::CloseButton() const {
-    if (!showing()) return nullptr;
-    Transform* t = popup_->transform().Find("Panel/Close");
-    return t ? &t->gameObject() : nullptr;
+    return PanelPart("Close");
 }
 
 void ParentalGate::Choose(int slot) {
-    if (!showing()) return;
-    const bool passed = slot == correctSlot_;
+    if (!showing() || lockedOut() || slot < 0 || slot >= AnswerCount) return;
+    if (slot != correctSlot_) {
+        // Over again with new sums, so that guessing one sum at a time gets nowhere.
+        step_ = 0;
+        if (++wrongAnswers_ >= WrongAnswersBeforeLockout)
+            lockedUntil_ = runtime_.time().unscaledTime + LockoutSeconds;
+        else
+            NewTask();
+        ShowTask();
+        return;
+    }
+    if (++step_ < StepCount) {
+        NewTask();
+        ShowTask();
+        return;
+    }
+    wrongAnswers_ = 0;
     const std::string url = pending_;
     Close();
-    if (!passed) return;
     if (inner_)
         inner_->Open(url);
     else
@@ -145,6 +191,23 @@ void ParentalGate::Close() {
     if (GameObject* popup = popup_.get()) runtime_.Destroy(*popup);
     popup_ = nullptr;
     pending_.clear();
+}
+
+void ParentalGate::Animate(Runtime&) {
+    if (!lockedOut()) return;
+    const double left = lockedUntil_ - runtime_.time().unscaledTime;
+    if (left <= 0) {
+        lockedUntil_ = -1;
+        wrongAnswers_ = 0;
+        if (showing()) {  // else the next check asks its own sums
+            step_ = 0;
+            NewTask();
+            ShowTask();
+        }
+        return;
+    }
+    if (GameObject* sand = PanelPart("Wait/Track/Sand"))
+        kit::Rect(*sand).SetSizeDelta({SandWidth * float(left / LockoutSeconds), 28});
 }
 
 void ParentalGate::SceneLoaded(Runtime&, Scene&) {

@@ -70,7 +70,7 @@ TEST_F(RateRun, FiveStarsOpenTheStorePageOnceTheGrownUpAnswers) {
     StartWithPrompt();
     Tap(Star(5));
     ASSERT_TRUE(gate->showing());
-    Tap(*gate->AnswerButton(gate->correctSlot()));
+    for (int step = 0; step < ParentalGate::StepCount; ++step) Tap(*gate->AnswerButton(gate->correctSlot()));
     EXPECT_EQ(opener.opened, std::vector<std::string>{StoreLink});
 }
 
