@@ -19,6 +19,12 @@ namespace tt::autoplay {
 namespace {
 
 constexpr const char* CloseButton = "CloseButton";
+// Popups sent away on the way to one press: more than this many means they keep coming back.
+constexpr int PopupsPerPress = 4;
+// Popups over the way out of a popup over the way out...: one of each kind at most.
+constexpr int PopupsStacked = 4;
+// Time for a popup sent away to leave (the daily gift counts its coins first).
+constexpr double LeavingPopupSeconds = 5;
 // Frames the finger takes to carry an item onto a spot: quick, yet every frame in between is seen.
 constexpr int CarryFrames = 10;
 
@@ -139,20 +145,52 @@ bool Finger::Reachable(const GameObject& target, glm::vec2 point) const {
 Task<std::optional<glm::vec2>> Finger::FindPressPoint(Ref<GameObject> target, double seconds,
                                                       std::string failure) {
     std::optional<glm::vec2> point;
+    PopupInTheWay inTheWay;
     StillPoint still;
     auto find = [&] {
         point.reset();
-        if (!target || !target->activeInHierarchy()) return false;
-        for (glm::vec2 p : PressPointsOf(*target))
-            if (Reachable(*target, p)) {
-                point = p;
-                break;
-            }
+        inTheWay = {};
+        if (!target) return false;
+        const bool active = target->activeInHierarchy();
+        if (active)
+            for (glm::vec2 p : PressPointsOf(*target))
+                if (Reachable(*target, p)) {
+                    point = p;
+                    break;
+                }
+        if (!point && sendingAway_ < PopupsStacked) inTheWay = PopupOver(*runtime_, *target);
+        if (inTheWay.wayOut) return true;
+        if (!active) return false;
         // A button that still pops in or slides would not be under the finger when it lifts.
         return still.Holds(point, runtime_->time().frameCount);
     };
-    const bool found = co_await WaitFor(find, seconds, std::move(failure));
-    co_return found ? point : std::nullopt;
+    for (int sent = 0;; ++sent) {
+        const bool found = co_await WaitFor(find, seconds, failure);
+        if (!inTheWay.wayOut) co_return found ? point : std::nullopt;
+        if (sent == PopupsPerPress) {
+            Stuck(failure + ": popups keep coming over it");
+            co_return std::nullopt;
+        }
+        if (!co_await SendAway(target, inTheWay.popup, inTheWay.wayOut)) co_return std::nullopt;
+        still = {};
+    }
+}
+
+Task<bool> Finger::SendAway(Ref<GameObject> target, Ref<GameObject> popup, Ref<GameObject> wayOut) {
+    const std::string name = popup ? popup->name() : std::string("a popup");
+    const std::string who = patientNumber_ > 0 ? "patient " + std::to_string(patientNumber_) + ": " : "";
+    Log::Info("autoplay: " + who + name + " is in the way; pressing " + (wayOut ? wayOut->name() : "?"));
+    struct Depth {
+        int& n;
+        explicit Depth(int& count) : n(count) { ++n; }
+        ~Depth() { --n; }
+    } depth(sendingAway_);
+    if (!co_await TapWhenReachable(wayOut, 3, "the way out of " + name)) co_return false;
+    co_return co_await WaitFor(
+        [this, target, popup] {
+            return !popup || !target || PopupOver(*runtime_, *target).popup != popup.get();
+        },
+        LeavingPopupSeconds, name + " going away");
 }
 
 Task<bool> Finger::TapWhenReachable(Ref<GameObject> target, double seconds, std::string what) {

@@ -53,7 +53,8 @@ class Finger {
     // The same for a wait that may run out without being stuck: nothing is logged then.
     Task<bool> WaitAtMost(std::function<bool()> ready, double seconds, std::string what);
 
-    // A point of `target` the finger reaches, held still for a few frames (within `seconds`).
+    // A point of `target` the finger reaches, held still for a few frames (within `seconds`). A popup
+    // that came by itself over the target is sent away first, as a child would (see PopupOver).
     Task<std::optional<glm::vec2>> FindPressPoint(Ref<GameObject> target, double seconds,
                                                   std::string failure);
     Task<bool> TapWhenReachable(Ref<GameObject> target, double seconds, std::string what);
@@ -73,10 +74,13 @@ class Finger {
   private:
     Task<bool> Wait(std::function<bool()> ready, double seconds, std::string what, bool stuckWhenOut);
     bool Reachable(const GameObject& target, glm::vec2 point) const;
+    // Presses the way out of the popup over `target` and waits until it is out of the way.
+    Task<bool> SendAway(Ref<GameObject> target, Ref<GameObject> popup, Ref<GameObject> wayOut);
 
     Runtime* runtime_;
     std::shared_ptr<ScriptedPointer> pointer_;
     bool pressed_ = false;        // the finger is down
+    int sendingAway_ = 0;         // popups being sent away, each over the way out of the one before
     int patientNumber_ = 0;       // 0 when no patient is being played
     double patientDeadline_ = 0;  // unscaled game time
     std::string lastStuck_;

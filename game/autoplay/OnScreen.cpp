@@ -5,12 +5,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/MenuManager.h"
+#include "game/menus/ParentalGate.h"
 #include "game/tools/ItemDragScript.h"
 
 namespace tt::autoplay {
@@ -18,6 +20,22 @@ namespace tt::autoplay {
 namespace {
 
 constexpr std::string_view TreatmentScene = "Level";
+
+// The popups nobody asked for, each with its ways out, the first one on screen pressed: closing,
+// "later", or taking the day's gift (the coins, or on the sixth day the gift box).
+struct Interruption {
+    std::string_view popup;
+    std::vector<std::string_view> wayOut;
+};
+const std::vector<Interruption>& Interruptions() {
+    static const std::vector<Interruption> all{
+        {ParentalGate::PopupName, {"Close"}},
+        {"PopUpRate", {"LaterButton"}},
+        {"DailyReward", {"CollectButton", "OpenGift"}},
+        {"RateUsPanel", {"LaterButton"}},
+    };
+    return all;
+}
 
 const Collider2D* ColliderOf(const GameObject& o) {
     for (Collider2D* c : o.GetComponents<Collider2D>())
@@ -109,6 +127,24 @@ MenuManager* CurrentMenus(Runtime& rt) {
         if (MenuManager* m = level->menuManager.get()) return m;
     GameObject* canvas = rt.Find("Canvas");
     return canvas ? canvas->GetComponent<MenuManager>() : nullptr;
+}
+
+PopupInTheWay PopupOver(Runtime& rt, const GameObject& target) {
+    InputSystem* input = rt.GetSystem<InputSystem>();
+    if (!input) return {};
+    const PointerHit hit = input->HitTest(ScreenOf(target, CentreOf(target)));
+    for (Transform* t = hit.object ? &hit.object->transform() : nullptr; t; t = t->parent()) {
+        GameObject& o = t->gameObject();
+        // A button of the popup itself is not covered by it.
+        if (target.transform().IsChildOf(*t)) return {};
+        for (const Interruption& kind : Interruptions()) {
+            if (o.name() != kind.popup) continue;
+            for (std::string_view name : kind.wayOut)
+                if (GameObject* button = FindNamedBelow(o, name)) return {&o, button};
+            return {&o, nullptr};
+        }
+    }
+    return {};
 }
 
 }  // namespace tt::autoplay

@@ -42,5 +42,14 @@ LevelManager* CurrentLevel(Runtime& rt);
 // The menu manager of the scene on screen.
 MenuManager* CurrentMenus(Runtime& rt);
 
+// A popup that comes over the scene by itself (the grown-up check, the rating prompt, the daily gift,
+// the rate-us panel) where it covers the middle of `target`, and the button a child presses to send
+// it away (null while it has none to press). Both null when none is in the way.
+struct PopupInTheWay {
+    GameObject* popup = nullptr;
+    GameObject* wayOut = nullptr;
+};
+PopupInTheWay PopupOver(Runtime& rt, const GameObject& target);
+
 }  // namespace autoplay
 }  // namespace tt

@@ -99,6 +99,22 @@ TEST_F(AutoplayOption, PicturesOfThePhasesReachedAndAFailingExitWhenCutShort) {
     }
 }
 
+// The same data folder on its sixth start: the rating prompt covers the play button, the player
+// answers "later" and plays on, and the prompt has counted the start as its own.
+TEST_F(AutoplayOption, PlaysOnPastTheRatingPromptOfTheSixthStart) {
+    const fs::path data = home / "kept";
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << R"({"format": 1, "ints": {"appStartedNumber": 5}})";
+    const GameRun run = Game("--headless --autoplay --data-dir '" + data.string() + "'", home);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 8) << run.out << run.err;
+    EXPECT_NE(run.err.find("PopUpRate is in the way"), std::string::npos) << run.err;
+    std::ifstream prefs(data / "prefs.json");
+    std::stringstream saved;
+    saved << prefs.rdbuf();
+    EXPECT_NE(saved.str().find(R"("appStartedNumber": 0)"), std::string::npos) << saved.str();
+}
+
 TEST_F(AutoplayOption, CannotBeMixedWithAReplay) {
     std::ofstream(home / "journal.txt") << "";
     const GameRun run =

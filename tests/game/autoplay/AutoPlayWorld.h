@@ -73,7 +73,10 @@ class AutoPlayWorld {
         AutoPlayer& player = AutoPlayer::Install(h.runtime, *systems.input, std::move(config));
         Ref<AutoPlayer> handle = player;
         const long frames = long(limit * 60);
-        for (long f = 0; f < frames && handle && !handle->done(); ++f) h.Frames(1);
+        for (long f = 0; f < frames && handle && !handle->done(); ++f) {
+            h.Frames(1);
+            if (afterFrame) afterFrame();
+        }
         return handle.Require();
     }
 
@@ -93,6 +96,8 @@ class AutoPlayWorld {
     RecordingLinkOpener links;
     EngineSystems systems;
     std::vector<std::string> lines;  // the report line of every patient, in order
+    // Called after every frame of Play: what a test does meanwhile, as the game's own events would.
+    std::function<void()> afterFrame;
 };
 
 }  // namespace tt::test
