@@ -3,12 +3,10 @@
 
 namespace tt {
 
-// Decodes PNG, JPEG and SVG (rasterised at its natural size) with SDL2_image. Needs no window.
-// Images wider or taller than MaxSide are refused before their pixels are allocated.
+// Decodes PNG and JPEG with SDL2_image. Needs no window. The size in the image's own header is checked
+// (CheckImageHeader) before its codec runs, so a huge image is refused before its pixels are allocated.
 class SdlImageDecoder final : public ImageDecoder {
   public:
-    static constexpr int MaxSide = 4096;
-
     std::optional<Pixels> Decode(std::span<const std::uint8_t> bytes, std::string* error) override;
 };
 

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "engine/backends/sdl/SdlImageDecoder.h"
+#include "engine/platform/ImageHeader.h"
+#include "engine/platform/Log.h"
+#include "support/CraftedImages.h"
 
 namespace tt {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using crafted::Bytes;
 
 // Encodes an RGBA surface to PNG or JPEG bytes in memory.
 Bytes Encode(SDL_Surface* surface, bool png) {
@@ -55,30 +58,27 @@ TEST(SdlImageDecoder, PngRoundTripKeepsEveryPixel) {
     EXPECT_EQ(pixels->rgba, expected);
 }
 
-TEST(SdlImageDecoder, JpegAndSvgDecodeToTheirColours) {
+TEST(SdlImageDecoder, JpegDecodesToItsColour) {
     SDL_Surface* s = Filled(16, 8, 200, 40, 90, 255);
     Bytes jpeg = Encode(s, false);
     SDL_FreeSurface(s);
-    Bytes svg = FromText(
-        "<svg xmlns='http://www.w3.org/2000/svg' width='12' height='6'><rect width='12' height='6' "
-        "fill='#c82850'/>"
-        "</svg>");
-    for (const Bytes* bytes : {&jpeg, &svg}) {
-        std::string error;
-        auto pixels = SdlImageDecoder().Decode(*bytes, &error);
-        ASSERT_TRUE(pixels) << error;
-        EXPECT_EQ(pixels->width, bytes == &jpeg ? 16 : 12);
-        EXPECT_EQ(pixels->height, bytes == &jpeg ? 8 : 6);
-        const std::uint8_t* mid = &pixels->rgba[std::size_t(pixels->height / 2 * pixels->width + 3) * 4];
-        EXPECT_NEAR(mid[0], 200, 6);
-        EXPECT_NEAR(mid[1], 40, 6);
-        EXPECT_NEAR(mid[2], 80 + (bytes == &jpeg ? 10 : 0), 6);
-        EXPECT_EQ(mid[3], 255);
-    }
+    std::string error;
+    auto pixels = SdlImageDecoder().Decode(jpeg, &error);
+    ASSERT_TRUE(pixels) << error;
+    EXPECT_EQ(pixels->width, 16);
+    EXPECT_EQ(pixels->height, 8);
+    const std::uint8_t* mid = &pixels->rgba[std::size_t(4 * 16 + 3) * 4];
+    EXPECT_NEAR(mid[0], 200, 6);
+    EXPECT_NEAR(mid[1], 40, 6);
+    EXPECT_NEAR(mid[2], 90, 6);
+    EXPECT_EQ(mid[3], 255);
 }
 
-TEST(SdlImageDecoder, RefusesGarbageAndHugeImagesWithAReason) {
-    SDL_Surface* wide = Filled(SdlImageDecoder::MaxSide + 1, 1, 0, 0, 0, 255);
+// Refusals come from the image's own header before the codec runs (no "cannot decode" for those), and
+// each is logged. SVG never reaches its codec: the nested and the commented-out roots below are the
+// kind whose outer size says one thing and whose drawn size another.
+TEST(SdlImageDecoder, RefusesGarbageSvgAndHugeImagesWithAReason) {
+    SDL_Surface* wide = Filled(int(MaxImageSide) + 1, 1, 0, 0, 0, 255);
     Bytes widePng = Encode(wide, true);
     SDL_FreeSurface(wide);
     SDL_Surface* small = Filled(8, 8, 1, 2, 3, 255);
@@ -87,7 +87,8 @@ TEST(SdlImageDecoder, RefusesGarbageAndHugeImagesWithAReason) {
     truncated.resize(40);
     Bytes noise;
     for (int i = 0; i < 300; ++i) noise.push_back(std::uint8_t(i * 37 + 11));
-    Bytes jpegHeaderOnly{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0};
+    Bytes hugePng = crafted::PngHeader(100000, 100000);
+    Bytes hugeJpeg = crafted::Jpeg({crafted::App0, crafted::Frame(65000, 65000)});
 
     struct Case {
         const char* name;
@@ -96,22 +97,37 @@ TEST(SdlImageDecoder, RefusesGarbageAndHugeImagesWithAReason) {
     };
     const Case cases[] = {
         {"empty", {}, "no image data"},
-        {"noise", noise, "not a PNG, JPEG or SVG"},
-        {"bitmap format not accepted", FromText("BM\x3e\0\0\0"), "not a PNG, JPEG or SVG"},
+        {"noise", noise, "not a PNG or JPEG"},
+        {"bitmap format not accepted", FromText("BM\x3e\0\0\0"), "not a PNG or JPEG"},
+        {"svg",
+         FromText("<svg xmlns='http://www.w3.org/2000/svg' width='12' height='6'><rect width='12' "
+                  "height='6' fill='#c82850'/></svg>"),
+         "not a PNG or JPEG"},
+        {"svg inside a small svg",
+         FromText("<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'><svg width='40000' "
+                  "height='40000'><rect width='40000' height='40000'/></svg></svg>"),
+         "not a PNG or JPEG"},
+        {"svg behind a commented-out root",
+         FromText("<!-- <svg width='1' height='1'> --><svg xmlns='http://www.w3.org/2000/svg' width='1e999' "
+                  "height='40000'/>"),
+         "not a PNG or JPEG"},
         {"truncated png", truncated, "cannot decode"},
-        {"jpeg header only", jpegHeaderOnly, ""},
+        {"jpeg header only", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0}, "cut short"},
         {"png too wide", widePng, "too large"},
-        {"svg too tall", FromText("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='90000'></svg>"),
-         "too large"},
-        {"svg without size", FromText("<svg><rect width='5' height='5'/></svg>"), "without a size"},
+        {"png header claiming a huge size", hugePng, "image too large: 100000x100000"},
+        {"jpeg header claiming a huge size", hugeJpeg, "image too large: 65000x65000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        LogCapture log;
         std::string error;
         EXPECT_FALSE(SdlImageDecoder().Decode(c.bytes, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Image not decoded: " + error)) << log.All();
     }
+    LogCapture log;
     EXPECT_FALSE(SdlImageDecoder().Decode(noise, nullptr)) << "the error text is optional";
+    EXPECT_TRUE(log.Contains("Image not decoded: not a PNG or JPEG image"));
 }
 
 }  // namespace
