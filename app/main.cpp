@@ -1,6 +1,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,9 @@ struct ScratchFolder {
 
 int main(int argc, char** argv) {
     using namespace tt;
+    // At a file size limit a write then fails (EFBIG) and the writer reports it like a full disk, keeping the
+    // previous file, instead of the signal ending the game in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = Options::Parse(args, error);

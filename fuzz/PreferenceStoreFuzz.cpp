@@ -1,5 +1,5 @@
-// libFuzzer target: any bytes as the preference file. Loading must neither crash, leak nor throw; a damaged
-// file is moved aside inside the scratch folder.
+// libFuzzer target: any bytes as the preference file. Loading and saving must neither crash, leak nor throw;
+// a damaged file is moved aside inside the scratch folder and what was kept of it saved anew.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -18,5 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)store.GetInt("Coins");
     (void)store.GetFloat("Volume");
     (void)store.GetString("Name");
+    store.SetInt("Coins", 1);
+    (void)store.Save();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -11,6 +12,14 @@
 namespace tt::fileio {
 
 namespace {
+
+// Temporary files are "<target name>.tmp-" and six letters or digits chosen by mkstemp.
+constexpr std::string_view TempMarker = ".tmp-";
+constexpr std::size_t TempRandomLength = 6;
+
+bool IsAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 std::string ErrnoText(const char* step) {
     return std::string(step) + ": " + std::strerror(errno);
@@ -92,7 +101,7 @@ bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes, 
     }
 
     // A unique name (mkstemp) so that two writers never share a temporary file.
-    std::string temp = file.string() + ".tmp-XXXXXX";
+    std::string temp = file.string() + std::string(TempMarker) + std::string(TempRandomLength, 'X');
     Fd out(::mkstemp(temp.data()));
     if (out.fd < 0) {
         reason = ErrnoText("creating temporary file");
@@ -117,6 +126,27 @@ bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes, 
         return false;
     }
     return true;
+}
+
+int RemoveLeftoverTemporaries(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    const std::string prefix = file.filename().string() + std::string(TempMarker);
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    int removed = 0;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + TempRandomLength || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        bool random = std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(), IsAsciiAlnum);
+        std::error_code typeError;
+        if (!random || it->symlink_status(typeError).type() != fs::file_type::regular) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace tt::fileio

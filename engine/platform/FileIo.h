@@ -19,4 +19,9 @@ bool ReadFile(const std::filesystem::path& file, std::string& out, std::string& 
 // fsync.
 bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& reason);
 
+// Removes the temporary files that WriteAtomically leaves beside `file` when the process dies before the
+// rename: regular files named after `file` with ".tmp-" and six letters or digits. Returns how many it
+// removed.
+int RemoveLeftoverTemporaries(const std::filesystem::path& file);
+
 }  // namespace tt::fileio

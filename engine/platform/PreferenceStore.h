@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,11 +11,16 @@ namespace tt {
 // Persistent integers, reals and texts by key, kept in one JSON file:
 //   {"format": 1, "ints": {"Coins": 25}, "floats": {"Volume": 0.5}, "texts": {"Name": "Mia"}}
 // A key has one type at a time: setting another type replaces it, and reading it as another type gives the
-// default. Loading never throws: a damaged file is moved aside and the store starts empty. Saving is atomic.
-// Keys and texts are UTF-8; bytes that are not valid UTF-8 are saved as U+FFFD.
+// default. Keys are written in byte order within their section. Loading never throws: a damaged file is
+// moved aside, the values in it that are still valid are kept and saved anew, and the rest start empty.
+// Saving is atomic. Keys and texts are UTF-8; bytes that are not valid UTF-8 are saved as U+FFFD.
 class PreferenceStore {
   public:
     static constexpr int FormatVersion = 1;
+    // Far beyond what a game keeps here; a bigger file is damaged, and a save that big is refused.
+    static constexpr std::size_t MaxFileBytes = 4 * 1024 * 1024;
+    // Arrays and objects inside each other; the store itself writes two levels.
+    static constexpr int MaxNesting = 32;
 
     explicit PreferenceStore(std::filesystem::path file);
 
@@ -40,9 +46,11 @@ class PreferenceStore {
 
     void Set(std::string_view key, Value value);
     void Load();
-    // Returns an empty text when the document was read, else why it is unusable.
+    // Sets `values` to the valid values of the document. Returns an empty text when the document is sound,
+    // else what is wrong with it.
     std::string Read(const std::string& bytes);
-    void MoveAside(const std::string& reason);
+    // Moves the damaged file aside and saves the values kept from it.
+    void SetAside(const std::string& reason);
 
     std::filesystem::path file;
     std::map<std::string, Value, std::less<>> values;

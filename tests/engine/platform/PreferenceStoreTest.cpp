@@ -29,6 +29,11 @@ void WriteAll(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+// n arrays inside each other.
+std::string Nested(int n) {
+    return std::string(std::size_t(n), '[') + std::string(std::size_t(n), ']');
+}
+
 // Names in the folder, to see that no temporary file or surprise copy is left behind.
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -204,7 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"FormatZero", "{\"format\": 0}"},
                       DamagedCase{"NewerFormat", "{\"format\": 2, \"ints\": {\"Coins\": 3}}"},
                       DamagedCase{"SectionNotObject", "{\"format\": 1, \"ints\": [1, 2]}"},
-                      DamagedCase{"TrailingGarbage", "{\"format\": 1} {"}),
+                      DamagedCase{"TrailingGarbage", "{\"format\": 1} {"},
+                      // The file's object and the array: one level over the bound.
+                      DamagedCase{"NestedJustOverTheBound",
+                                  "{\"format\": " + Nested(PreferenceStore::MaxNesting) + "}"},
+                      DamagedCase{"NestedHundredThousandDeep", "{\"format\":" + Nested(100000) + "}"},
+                      DamagedCase{"TopLevelNestedTooDeep", Nested(PreferenceStore::MaxNesting + 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferenceStoreTest, MovingAsideNeverOverwritesAnEarlierCopy) {
@@ -242,6 +252,170 @@ TEST_F(PreferenceStoreTest, WrongTypedValuesAreSkippedAndTheRestKept) {
     EXPECT_FALSE(capture.Contains(LogLevel::Error, "")) << capture.All();
     EXPECT_TRUE(fs::exists(file));
     EXPECT_FALSE(fs::exists(dir / "prefs.json.damaged"));
+}
+
+// A file damaged in one part: moved aside whole as evidence, its valid values kept and saved anew.
+struct PartlyDamagedCase {
+    const char* name;
+    std::string bytes;
+    const char* problem;  // in the log line
+};
+
+class PreferenceStorePartlyDamaged : public PreferenceStoreTest,
+                                     public ::testing::WithParamInterface<PartlyDamagedCase> {};
+
+TEST_P(PreferenceStorePartlyDamaged, KeepsTheValidValuesAndSavesThemAnew) {
+    const std::string bytes = GetParam().bytes;
+    WriteAll(file, bytes);
+    {
+        LogCapture capture;
+        PreferenceStore store(file);
+        EXPECT_EQ(store.GetString("Karakteri"), "ja,sugi,nein");
+        EXPECT_EQ(store.GetString("Unlockables"), "0,0,0");
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, GetParam().problem)) << capture.All();
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "moved it to " + (dir / "prefs.json.damaged").string()))
+            << capture.All();
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "kept 2 valid values")) << capture.All();
+        EXPECT_FALSE(store.Dirty());
+    }
+    EXPECT_EQ(ReadAll(dir / "prefs.json.damaged"), bytes);
+    LogCapture capture;
+    PreferenceStore again(file);
+    EXPECT_EQ(capture.All(), "");
+    EXPECT_EQ(again.GetString("Karakteri"), "ja,sugi,nein");
+    EXPECT_EQ(again.GetString("Unlockables"), "0,0,0");
+}
+
+const std::string ValidTexts = R"("texts": {"Karakteri": "ja,sugi,nein", "Unlockables": "0,0,0"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferenceStorePartlyDamaged,
+    ::testing::Values(
+        PartlyDamagedCase{"IntsAText", "{\"format\": 1, \"ints\": \"oops\", " + ValidTexts + "}",
+                          "\"ints\" is not an object"},
+        PartlyDamagedCase{"FloatsAList", "{\"format\": 1, \"floats\": [0.5], " + ValidTexts + "}",
+                          "\"floats\" is not an object"},
+        PartlyDamagedCase{"BothWrong", "{\"format\": 1, \"ints\": 3, \"floats\": null, " + ValidTexts + "}",
+                          "\"ints\" is not an object; \"floats\" is not an object"},
+        // The file's object, "ints" and the arrays: one level over the bound.
+        PartlyDamagedCase{"ValueNestedTooDeep",
+                          "{\"format\": 1, \"ints\": {\"Deep\": " + Nested(PreferenceStore::MaxNesting - 1) +
+                              "}, " + ValidTexts + "}",
+                          "nested deeper than 32 levels"},
+        PartlyDamagedCase{
+            "UnknownSectionNestedTooDeep",
+            "{\"format\": 1, " + ValidTexts + ", \"future\": " + Nested(PreferenceStore::MaxNesting) + "}",
+            "nested deeper than 32 levels"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, NestingUpToTheBoundIsRead) {
+    // The file's object and the arrays: exactly at the bound.
+    WriteAll(file, "{\"format\": 1, \"ints\": {\"Coins\": 3}, \"future\": " +
+                       Nested(PreferenceStore::MaxNesting - 1) + "}");
+    LogCapture capture;
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("Coins"), 3);
+    EXPECT_EQ(capture.All(), "");
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.damaged"));
+}
+
+TEST_F(PreferenceStoreTest, LogLinesShowOnlyAShortPartOfUntrustedText) {
+    const std::string huge(100000, 'x');
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += ", \"bad" + std::to_string(i) + "\": \"x\"";
+    for (const std::string& bytes : {"{\"format\": \"" + huge + "\"}", "{\"format\": [\"" + huge + "\"]}",
+                                     "{\"format\": 1, \"ints\": {\"" + huge + "\": \"" + huge + "\"}}",
+                                     "{\"format\": 1, \"ints\": {\"Coins\": 3" + many + "}}"}) {
+        WriteAll(file, bytes);
+        LogCapture capture;
+        PreferenceStore store(file);
+        EXPECT_LE(capture.Lines().size(), 25u);
+        for (auto& line : capture.Lines()) EXPECT_LT(line.text.size(), 400u) << line.text.substr(0, 400);
+        std::error_code ec;
+        fs::remove(dir / "prefs.json.damaged", ec);
+    }
+}
+
+TEST_F(PreferenceStoreTest, ManyKeysAreSavedInByteOrderAndReadBack) {
+    // At this size a save that searched the keys already written for every key took seconds.
+    constexpr int N = 50000;
+    auto key = [](int i) { return "k" + std::to_string(i); };
+    {
+        PreferenceStore store(file);
+        for (int i = N - 1; i >= 0; --i) {
+            store.SetInt("i." + key(i), i);
+            store.SetFloat("f." + key(i), float(i) / 4);
+            store.SetString("t." + key(i), key(i));
+        }
+        ASSERT_TRUE(store.Save());
+    }
+    const std::string text = ReadAll(file);
+    std::vector<std::string> written;
+    for (std::size_t at = text.find("\"i."); at != std::string::npos; at = text.find("\"i.", at + 1))
+        written.push_back(text.substr(at, text.find('"', at + 1) - at));
+    ASSERT_EQ(written.size(), std::size_t(N));
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+    EXPECT_LT(text.find("\"format\""), text.find("\"ints\""));
+    EXPECT_LT(text.find("\"floats\""), text.find("\"texts\""));
+
+    LogCapture capture;
+    PreferenceStore loaded(file);
+    EXPECT_EQ(capture.All(), "");
+    for (int i = 0; i < N; i += 997) {
+        EXPECT_EQ(loaded.GetInt("i." + key(i), -1), i);
+        EXPECT_EQ(loaded.GetFloat("f." + key(i), -1), float(i) / 4);
+        EXPECT_EQ(loaded.GetString("t." + key(i)), key(i));
+    }
+}
+
+TEST_F(PreferenceStoreTest, FileOverTheSizeBoundIsMovedAside) {
+    const std::string sound = "{\"format\": 1, \"ints\": {\"Coins\": 3}}";
+    for (std::size_t size : {PreferenceStore::MaxFileBytes, PreferenceStore::MaxFileBytes + 1}) {
+        std::string bytes = sound + std::string(size - sound.size(), ' ');
+        WriteAll(file, bytes);
+        LogCapture capture;
+        PreferenceStore store(file);
+        const bool over = size > PreferenceStore::MaxFileBytes;
+        EXPECT_EQ(store.GetInt("Coins"), over ? 0 : 3) << size;
+        EXPECT_EQ(fs::exists(dir / "prefs.json.damaged"), over) << size;
+        EXPECT_EQ(capture.Contains(LogLevel::Error, std::to_string(size) + " bytes"), over) << capture.All();
+    }
+}
+
+TEST_F(PreferenceStoreTest, SaveOverTheSizeBoundIsRefusedAndKeepsThePreviousFile) {
+    std::string before = SaveSample();
+    PreferenceStore store(file);
+    store.SetString("Big", std::string(PreferenceStore::MaxFileBytes, 'a'));
+    LogCapture capture;
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "could not save " + file.string())) << capture.All();
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "more than the 4194304")) << capture.All();
+    EXPECT_TRUE(store.Dirty());
+    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(PreferenceStoreTest, TemporariesLeftByAnInterruptedSaveAreRemovedAtStart) {
+    SaveSample();
+    for (const char* name : {"prefs.json.tmp-abc123", "prefs.json.tmp-Z9y8X7"})
+        WriteAll(dir / name, "{\"form");
+    // Not ours: other names, other lengths, a folder and a link.
+    const std::vector<std::string> others = {"other.json.tmp-abc123", "prefs.json.tmp-abc12",
+                                             "prefs.json.tmp-abc1234", "prefs.json.tmp-ab.123",
+                                             "prefs.json.damaged"};
+    for (auto& name : others) WriteAll(dir / name, "keep");
+    fs::create_directory(dir / "prefs.json.tmp-dir123");
+    fs::create_symlink(dir / "other.json.tmp-abc123", dir / "prefs.json.tmp-lnk123");
+
+    LogCapture capture;
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("Coins"), 25);
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "removed 2 temporary files")) << capture.All();
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {"prefs.json", "prefs.json.tmp-dir123", "prefs.json.tmp-lnk123"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir), expected);
+    for (auto& name : others) EXPECT_EQ(ReadAll(dir / name), "keep") << name;
 }
 
 TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAside) {
