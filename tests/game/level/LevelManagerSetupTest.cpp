@@ -337,7 +337,7 @@ TEST_F(LevelSetupTest, AFailureEndsTheCreationStepUnpublished) {
         {"an item number beyond the scene's items", test::LevelsXml({{"1", "1", "2", "0,9"}}), 2, "no item 9",
          true, false},
         {"fewer phase sizes than phases", test::LevelsXml({{"1", "2", "2", "0,2,0"}}), 2,
-         "\"itemsPerPhase\" has 1", true, false},
+         "\"itemsPerPhase\" of the record with id \"1\" has 1 entries for 2 phases", true, false},
         {"no character for the patient", good, 0, "no character for patient 0", true, true},
     };
     for (const Case& c : cases) {
