@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as the level file, read for each patient the game has (and one more).
-// A bad file may only raise LevelDefinitionError; a record that was read has one dependency entry
-// per item. The same bytes also go to the integer reader, checked against a plain reading of the
-// digits.
+// A bad file may only raise LevelDefinitionError, however deeply it nests; a record that was read
+// has one dependency entry per item, and without one nothing is read. The same bytes also go to the integer
+// reader, checked against a plain reading of the digits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t items = level.thisCharacterItemsIndices.size();
             Check(level.itemDependOnThisItemIndices.size() == items);
             Check(level.itemNeedToBeDoneBeforeIndices.size() == items);
+            Check(level.found || (level.numberOfPhases == 0 && level.phaseSizes.empty() && items == 0));
         } catch (const tt::LevelDefinitionError&) {
         }
     }

@@ -52,7 +52,8 @@ std::optional<ImageHeader> JpegHeader(std::span<const std::uint8_t> b, std::stri
         if (i + 4 > b.size()) return Refuse(error, cutShort);
         const std::size_t length = BigEndian(b, i + 2, 2);  // counts itself, not the marker
         if (length < 2) return Refuse(error, "JPEG with a damaged segment at byte " + std::to_string(i));
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (!frame) {
             i += 2 + length;
             continue;

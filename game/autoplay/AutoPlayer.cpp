@@ -169,6 +169,15 @@ Routine AutoPlayer::PlayPatient(int patient, PatientReport& report) {
     }
     const bool treated = co_await PlayTreatment(patient, report);
     report.finished = treated && report.itemsDone == report.itemsTotal && InScene(runtime(), SelectionScene);
+    // Played to the end is not enough: the treatment must be the one the record asks for.
+    if (!report.unfinishable.empty()) {
+        report.finished = false;
+        report.why = report.unfinishable;
+    } else if (report.finished && report.itemsDone != report.itemsListed) {
+        report.finished = false;
+        report.why = std::to_string(report.itemsDone) + " items done, but the record lists " +
+                     std::to_string(report.itemsListed);
+    }
     if (report.finished)
         report.why.clear();
     else {
@@ -231,6 +240,10 @@ Task<bool> AutoPlayer::PlayTreatment(int patient, PatientReport& report) {
         co_return false;
     Ref<LevelManager> level = CurrentLevel(runtime());
     const std::string who = "patient" + std::to_string(patient + 1);
+    if (level) {
+        report.itemsListed = int(level->thisCharacterItemsIndices.size());
+        report.unfinishable = level->unfinishable;
+    }
 
     // The loading cover lifts; then the mouth opens and the item strip comes in.
     Ref<GameObject> open = runtime().Find(OpenMouthButton);

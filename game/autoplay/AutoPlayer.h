@@ -24,6 +24,11 @@ struct PatientReport {
     bool finished = false;  // treated to the end and back on the selection screen
     std::string why;        // what stopped it, when it did not finish
 
+    // What the patient's record asks for: a finished treatment did each item it lists, and the level
+    // found nothing in it that cannot be finished (else the error it logged).
+    int itemsListed = 0;
+    std::string unfinishable;
+
     // "patient 3: 41.2 s of game time, 6 of 6 items done"
     std::string Line() const;
 };

@@ -16,14 +16,19 @@ bool IsSpace(char c) {
 }
 
 // The element's whole text as XML readers give it: text and CDATA of every descendant, without
-// comments, so a value may carry a comment beside it.
-void AppendInnerText(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += child.value();
-        else if (child.type() == pugi::node_element)
-            AppendInnerText(child, out);
-    }
+// comments, so a value may carry a comment beside it. The walk does not recurse: a file may nest
+// elements as deeply as it likes.
+std::string InnerText(const pugi::xml_node& element) {
+    struct Texts : pugi::xml_tree_walker {
+        std::string text;
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+            return true;
+        }
+    } texts;
+    pugi::xml_node walked = element;
+    walked.traverse(texts);
+    return std::move(texts.text);
 }
 
 std::string ChildText(const pugi::xml_node& record, const char* name, const std::string& id) {
@@ -31,25 +36,18 @@ std::string ChildText(const pugi::xml_node& record, const char* name, const std:
     if (!child)
         throw LevelDefinitionError("Levels: the record with id \"" + id + "\" has no element \"" + name +
                                    "\"");
-    std::string text;
-    AppendInnerText(child, text);
-    return text;
+    return InnerText(child);
 }
 
-int Integer(const std::string& text, const std::string& where, const std::string& id) {
-    try {
-        return LevelDefinition::ParseInteger(text);
-    } catch (const LevelDefinitionError& e) {
-        throw LevelDefinitionError("Levels: " + where + " of the record with id \"" + id + "\": " + e.what());
-    }
+std::string Quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
 }
 
 int Entry(const std::vector<std::string>& list, std::size_t i, const char* name, const std::string& id) {
     if (i >= list.size())
-        throw LevelDefinitionError("Levels: \"" + std::string(name) + "\" of the record with id \"" + id +
-                                   "\" has " + std::to_string(list.size()) +
-                                   " entries, fewer than \"itemsList\"");
-    return Integer(list[i], "entry " + std::to_string(i) + " of \"" + name + "\"", id);
+        throw LevelDefinitionError(LevelDefinition::Fault(
+            id, Quoted(name), " has " + std::to_string(list.size()) + " entries, fewer than \"itemsList\""));
+    return LevelDefinition::ParseInteger(list[i], id, "entry " + std::to_string(i) + " of " + Quoted(name));
 }
 
 }  // namespace
@@ -76,6 +74,18 @@ int LevelDefinition::ParseInteger(std::string_view text) {
     return int(value);
 }
 
+int LevelDefinition::ParseInteger(std::string_view text, std::string_view id, std::string_view place) {
+    try {
+        return ParseInteger(text);
+    } catch (const LevelDefinitionError& e) {
+        throw LevelDefinitionError(Fault(id, place, std::string(": ") + e.what()));
+    }
+}
+
+std::string LevelDefinition::Fault(std::string_view id, std::string_view place, std::string_view what) {
+    return "Levels: " + std::string(place) + " of the record with id " + Quoted(id) + std::string(what);
+}
+
 LevelDefinition LevelDefinition::Read(const Resources& resources, int selectedCharacterIndex) {
     auto text = resources.LoadText(ResourceName);
     if (!text) throw LevelDefinitionError("Levels: the text resource \"Levels\" is missing");
@@ -90,13 +100,15 @@ LevelDefinition LevelDefinition::Parse(std::string_view xml, int selectedCharact
                                    " at offset " + std::to_string(parsed.offset) + ")");
 
     LevelDefinition level;
-    const std::string wanted = std::to_string(static_cast<long long>(selectedCharacterIndex) + 1);
-    for (const pugi::xpath_node& selected : document.select_nodes("/xml/level")) {
+    level.id = std::to_string(static_cast<long long>(selectedCharacterIndex) + 1);
+    const std::string& wanted = level.id;
+    for (const pugi::xpath_node& selected : document.select_nodes(RecordPath)) {
         pugi::xml_node record = selected.node();
         if (wanted != record.attribute("id").value()) continue;
 
+        level.found = true;
         level.numberOfPhases =
-            Integer(ChildText(record, "numberOfPhases", wanted), "\"numberOfPhases\"", wanted);
+            ParseInteger(ChildText(record, "numberOfPhases", wanted), wanted, "\"numberOfPhases\"");
         level.phaseSizes = SplitAtCommas(ChildText(record, "itemsPerPhase", wanted));
         auto items = SplitAtCommas(ChildText(record, "itemsList", wanted));
         auto dependsOn = SplitAtCommas(ChildText(record, "itemDependsOnThisItemList", wanted));

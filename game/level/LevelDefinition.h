@@ -31,7 +31,11 @@ class LevelDefinitionError : public std::runtime_error {
 //   </xml>
 struct LevelDefinition {
     static constexpr std::string_view ResourceName = "Levels";
+    static constexpr const char* RecordPath = "/xml/level";
 
+    // The id looked for, and whether a record has it; without one, zero phases and empty lists.
+    std::string id;
+    bool found = false;
     int numberOfPhases = 0;
     // The "itemsPerPhase" entries as written, extras included; the level setup compares them as
     // text and parses them as completions per phase.
@@ -49,6 +53,14 @@ struct LevelDefinition {
 
     // A signed decimal 32-bit integer; white space around it is accepted, anything else throws.
     static int ParseInteger(std::string_view text);
+    // The same for one place of the record with id `id`, an error naming the file, the record and
+    // the place ("entry 2 of \"itemsList\"").
+    static int ParseInteger(std::string_view text, std::string_view id, std::string_view place);
+
+    // How a fault of a record is told, so that each names the file, the record and the place in it:
+    // Fault("1", "entry 2 of \"itemsList\"", ": \"x\" is not a 32-bit integer") is
+    // Levels: entry 2 of "itemsList" of the record with id "1": "x" is not a 32-bit integer
+    static std::string Fault(std::string_view id, std::string_view place, std::string_view what);
 };
 
 }  // namespace tt

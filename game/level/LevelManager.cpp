@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -104,9 +105,11 @@ void LevelManager::Awake() {
     toothTwoSet = false;
     // Dressing is final for one treatment only; the next patient starts undressed.
     allItemsDone = false;
+    unfinishable.clear();
 
     ReadRecord();
-    if (numberOfPhases >= 1) LayOutPhases();
+    // Beyond the pages there is nowhere to lay a phase out.
+    if (numberOfPhases >= 1 && numberOfPhases <= PhasePages) LayOutPhases();
     RemoveUnusedItems();
     ShowCharacter();
     injuriesHolder.Require().SetActive(false);
@@ -127,17 +130,48 @@ void LevelManager::ReadRecord() {
     thisCharacterItemsIndices = std::move(record.thisCharacterItemsIndices);
     itemDependOnThisItemIndices = std::move(record.itemDependOnThisItemIndices);
     itemNeedToBeDoneBeforeIndices = std::move(record.itemNeedToBeDoneBeforeIndices);
+    recordId_ = record.id;
+    // Told once, here; the level still shows what it can, and the child leaves it as from any other.
+    unfinishable = WhyUnfinishable(record.found);
+    if (!unfinishable.empty()) Log::Error(unfinishable);
+}
+
+std::string LevelManager::WhyUnfinishable(bool found) const {
+    const std::string cannot = ": the treatment cannot be finished";
+    if (!found)
+        return "Levels: no record \"" + std::string(LevelDefinition::RecordPath) + "\" has the id \"" +
+               recordId_ + "\"" + cannot;
+    if (numberOfPhases < 1 || numberOfPhases > PhasePages)
+        return LevelDefinition::Fault(
+            recordId_, "\"numberOfPhases\"",
+            " is " + std::to_string(numberOfPhases) + ", not 1 to " + std::to_string(PhasePages) + cannot);
+    for (std::size_t p = 0; p < std::size_t(numberOfPhases) && p < phaseSizes.size(); ++p) {
+        const std::string& size = phaseSizes[p];
+        if (std::any_of(Rows.begin(), Rows.end(), [&](const Row& r) { return r.size == size; })) continue;
+        // One that is no integer at all fails the layout instead.
+        try {
+            LevelDefinition::ParseInteger(size);
+        } catch (const LevelDefinitionError&) {
+            continue;
+        }
+        return LevelDefinition::Fault(recordId_, "entry " + std::to_string(p) + " of \"itemsPerPhase\"",
+                                      " is \"" + size + "\", not one of \"1\" to \"5\"" + cannot);
+    }
+    return {};
 }
 
 void LevelManager::LayOutPhases() {
     std::size_t cursor = 0;
     for (int p = 0; p < numberOfPhases; ++p) {
         if (std::size_t(p) >= phaseSizes.size())
-            throw LevelDefinitionError("Levels: \"itemsPerPhase\" has " + std::to_string(phaseSizes.size()) +
-                                       " entries for " + std::to_string(numberOfPhases) + " phases");
+            throw LevelDefinitionError(
+                LevelDefinition::Fault(recordId_, "\"itemsPerPhase\"",
+                                       " has " + std::to_string(phaseSizes.size()) + " entries for " +
+                                           std::to_string(numberOfPhases) + " phases"));
         const std::string& size = phaseSizes[std::size_t(p)];
         // Counted as written (white space allowed); laid out only when written exactly.
-        phaseQuests.push_back(LevelDefinition::ParseInteger(size));
+        phaseQuests.push_back(LevelDefinition::ParseInteger(
+            size, recordId_, "entry " + std::to_string(p) + " of \"itemsPerPhase\""));
         phaseQuestsCompleted.push_back(0);
         LayOutPhase(p, size, cursor);
     }
@@ -181,10 +215,17 @@ ToolBehaviour* LevelManager::LaidOutTool(const GameObject& item) {
 
 GameObject& LevelManager::ItemAtCursor(std::size_t cursor, int phase) const {
     if (cursor >= thisCharacterItemsIndices.size())
-        throw std::out_of_range("LevelManager: the record lists " +
-                                std::to_string(thisCharacterItemsIndices.size()) +
-                                " items, too few for the places of phase " + std::to_string(phase));
-    return Item(thisCharacterItemsIndices[cursor]);
+        throw LevelDefinitionError(
+            LevelDefinition::Fault(recordId_, "\"itemsList\"",
+                                   " lists " + std::to_string(thisCharacterItemsIndices.size()) +
+                                       " items, too few for the places of phase " + std::to_string(phase)));
+    const int index = thisCharacterItemsIndices[cursor];
+    if (index < 0 || std::size_t(index) >= allItems.size())
+        throw LevelDefinitionError(
+            LevelDefinition::Fault(recordId_, "entry " + std::to_string(cursor) + " of \"itemsList\"",
+                                   ": there is no item " + std::to_string(index) + " among the " +
+                                       std::to_string(allItems.size()) + " items of the level"));
+    return Item(index);
 }
 
 GameObject& LevelManager::Item(int index) const {
@@ -265,6 +306,8 @@ Routine LevelManager::OpeningSequence() {
 }
 
 void LevelManager::WireRottenTeeth() {
+    // The setup removed the pliers of a patient who does not use them: no teeth to wire.
+    if (std::size_t(RottenToothItem) < allItems.size() && !allItems[std::size_t(RottenToothItem)]) return;
     GameObject& item = Item(RottenToothItem);
     ToolBehaviour* tool = LaidOutTool(item);
     if (!tool)

@@ -39,6 +39,8 @@ class LevelManager : public Behaviour<LevelManager> {
     static constexpr float CharacterY = 440;
     static constexpr float ClockSeconds = 3.9f;
     static constexpr float ActivatePhaseDelay = 0.1f;
+    // The phase navigation offers this many pages; a record with more phases cannot be finished.
+    static constexpr int PhasePages = 3;
 
     // The controller of the running level scene, set as the last act of a successful creation step.
     TT_RUN_STATIC(Ref<LevelManager>, levelManager);
@@ -86,6 +88,9 @@ class LevelManager : public Behaviour<LevelManager> {
     std::vector<int> thisCharacterItemsIndices;
     std::vector<int> itemDependOnThisItemIndices;
     std::vector<int> itemNeedToBeDoneBeforeIndices;
+    // Why the treatment cannot be finished as its record asks (no record, no phase, more phases than
+    // pages, a phase size the layout has no row for), as logged; empty when it can.
+    std::string unfinishable;
     // Per phase: completions needed, completions counted (the tools and mini-games count).
     std::vector<int> phaseQuests;
     std::vector<int> phaseQuestsCompleted;
@@ -132,6 +137,7 @@ class LevelManager : public Behaviour<LevelManager> {
     Routine ActivatePhaseAfterDelay();
 
     void ReadRecord();
+    std::string WhyUnfinishable(bool found) const;
     void LayOutPhases();
     void LayOutPhase(int phase, const std::string& size, std::size_t& cursor);
     void RemoveUnusedItems();
@@ -145,6 +151,9 @@ class LevelManager : public Behaviour<LevelManager> {
     GameObject& Item(int index) const;
     void SetItemsMovement(const GameObject& parent, bool enabled);
     void PlayIfSettingsIdle(const char* state);
+
+    // The id of the patient's record, for the errors that name it.
+    std::string recordId_;
 };
 
 }  // namespace tt

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +114,74 @@ TEST_F(AutoplayOption, PlaysOnPastTheRatingPromptOfTheSixthStart) {
     std::stringstream saved;
     saved << prefs.rdbuf();
     EXPECT_NE(saved.str().find(R"("appStartedNumber": 0)"), std::string::npos) << saved.str();
+}
+
+// A level file whose first record the level cannot treat as it asks: the game still plays every
+// patient, the level says once what is wrong with the record, and the run fails for that patient.
+TEST_F(AutoplayOption, APatientNotTreatedAsItsRecordAsksFailsTheRun) {
+    using Edits =
+        std::vector<std::pair<std::string, std::string>>;  // in the first record of the shipped file
+    const std::string cannot = ": the treatment cannot be finished";
+    struct Case {
+        const char* what;
+        Edits edits;
+        std::string levelError;  // what the level logs once; empty: nothing
+        std::string reason;      // why the player says the patient was not finished
+    };
+    const std::vector<Case> cases = {
+        {"no record for the first patient",
+         {{"<level id=\"1\">", "<level id=\"01\">"}},
+         "Levels: no record \"/xml/level\" has the id \"1\"" + cannot,
+         ""},
+        {"no phase",
+         {{"<numberOfPhases>3<", "<numberOfPhases>0<"}},
+         "Levels: \"numberOfPhases\" of the record with id \"1\" is 0, not 1 to 3" + cannot,
+         ""},
+        {"a phase size far beyond the items",
+         {{">2,4,1<", ">2,2000000000,1<"}},
+         "Levels: entry 1 of \"itemsPerPhase\" of the record with id \"1\" is \"2000000000\", not one of "
+         "\"1\" "
+         "to \"5\"" +
+             cannot,
+         ""},
+        {"an item listed twice",
+         {{">3,0,1,2,8,4,30,20<", ">3,0,1,2,8,4,30,20,20<"},
+          {">-1,-1,2,-1,-1,-1,-1,-1<", ">-1,-1,2,-1,-1,-1,-1,-1,-1<"},
+          {">-1,-1,-1,1,-1,-1,-1,-1<", ">-1,-1,-1,1,-1,-1,-1,-1,-1<"}},
+         "",
+         "8 items done, but the record lists 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path assets = home / "assets";
+        fs::remove_all(assets);
+        fs::copy(fs::path(TT_SOURCE_ASSETS), assets, fs::copy_options::recursive);
+        const fs::path levels = assets / "levels" / "Levels.xml";
+        std::stringstream text;
+        text << std::ifstream(levels).rdbuf();
+        std::string xml = text.str();
+        for (const auto& [from, to] : c.edits) {
+            const std::size_t at = xml.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            xml.replace(at, from.size(), to);
+        }
+        std::ofstream(levels) << xml;
+
+        const GameRun run = Game("--headless --autoplay --seed 4 --assets '" + assets.string() + "'", home);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 8) << "every patient played:\n"
+                                                                       << run.out;
+        const std::string reason = c.reason.empty() ? c.levelError : c.reason;
+        EXPECT_NE(run.err.find("autoplay: patient 1 not finished: " + reason), std::string::npos) << run.err;
+        if (!c.levelError.empty())
+            EXPECT_NE(run.err.find("[error] " + c.levelError + "\n"), std::string::npos) << run.err;
+        std::size_t errors = 0;
+        for (std::size_t i = run.err.find("[error]"); i != std::string::npos;
+             i = run.err.find("[error]", i + 1))
+            ++errors;
+        EXPECT_EQ(errors, c.levelError.empty() ? 0u : 1u) << run.err;
+        EXPECT_EQ(run.err.find("autoplay: patient 2 not finished"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(AutoplayOption, CannotBeMixedWithAReplay) {

@@ -15,9 +15,39 @@ inline std::uint8_t Byte(std::uint32_t v, int index) {
 
 // The PNG signature and an IHDR chunk (8-bit RGBA, CRC left zero), nothing after it.
 inline Bytes PngHeader(std::uint32_t width, std::uint32_t height) {
-    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-            Byte(width, 3), Byte(width, 2), Byte(width, 1), Byte(width, 0), Byte(height, 3), Byte(height, 2),
-            Byte(height, 1), Byte(height, 0), 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    return {0x89,
+            'P',
+            'N',
+            'G',
+            '\r',
+            '\n',
+            0x1A,
+            '\n',
+            0,
+            0,
+            0,
+            13,
+            'I',
+            'H',
+            'D',
+            'R',
+            Byte(width, 3),
+            Byte(width, 2),
+            Byte(width, 1),
+            Byte(width, 0),
+            Byte(height, 3),
+            Byte(height, 2),
+            Byte(height, 1),
+            Byte(height, 0),
+            8,
+            6,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0};
 }
 
 // A JPEG marker segment: FF, the marker, its length (counting itself) and the payload.

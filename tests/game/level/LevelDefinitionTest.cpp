@@ -98,7 +98,10 @@ TEST(LevelDefinition, ReadsTheSelectedPatientsRecord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + ", patient " + std::to_string(c.selected));
         LevelFile file(c.fixture);
-        EXPECT_EQ(Of(file.Read(c.selected)), c.expected);
+        const LevelDefinition read = file.Read(c.selected);
+        EXPECT_EQ(Of(read), c.expected);
+        EXPECT_EQ(read.found, !(c.expected == NoRecord));
+        EXPECT_EQ(read.id, std::to_string(c.selected + 1));
     }
     EXPECT_EQ(LevelDefinition::ParseInteger(" 2"), 2);
 }
@@ -134,6 +137,32 @@ TEST(LevelDefinition, FaultsOfTheSelectedRecordRaiseAnErrorNamingThem) {
         } catch (const LevelDefinitionError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+// Elements nested far deeper than any stack would hold a walk per level: the text inside is still
+// read, and a fault in it still names the file, the record and the element.
+TEST(LevelDefinition, DeeplyNestedElementsAreReadWithoutExhaustingTheStack) {
+    constexpr int Depth = 100000;
+    std::string open, close;
+    for (int i = 0; i < Depth; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    auto file = [&](const std::string& phases) {
+        return "<xml><level id=\"1\"><numberOfPhases>" + open + phases + close +
+               "</numberOfPhases><itemsPerPhase>1</itemsPerPhase><itemsList>" + open + "4" + close +
+               "</itemsList><itemDependsOnThisItemList>-1</itemDependsOnThisItemList>"
+               "<itemThatNeedsToBeDoneBeforeThisOne>-1</itemThatNeedsToBeDoneBeforeThisOne></level></xml>";
+    };
+    EXPECT_EQ(Of(LevelDefinition::Parse(file("2"), 0)), (Record{2, {"1"}, {4}, {-1}, {-1}}));
+    try {
+        LevelDefinition::Parse(file("two"), 0);
+        ADD_FAILURE() << "no error";
+    } catch (const LevelDefinitionError& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "Levels: \"numberOfPhases\" of the record with id \"1\": \"two\" is not a 32-bit integer");
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(LevelFlowTest, OpeningTheMouthZoomsInAndBringsTheItemStripIn) {
 }
 
 // The end of the opening wires the shown patient's rotten teeth into item 3 and brings out the
-// rotten-tooth tool, item 20; a patient without item 3 gets no tool.
+// rotten-tooth tool, item 20; a patient without item 3 has no teeth to pull and gets no tool.
 TEST_F(LevelFlowTest, OpeningEndsByWiringTheRottenTeethIntoItemThree) {
     struct Case {
         const char* what;
@@ -118,7 +118,7 @@ TEST_F(LevelFlowTest, OpeningEndsByWiringTheRottenTeethIntoItemThree) {
         const double took = SecondsUntil([&] { return Active("Item20"); }, 5);
         if (!c.wired) {
             EXPECT_FALSE(Active("Item20"));
-            EXPECT_TRUE(h->log.Contains(LogLevel::Error, "LevelManager")) << h->Log();
+            EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
             continue;
         }
         EXPECT_NEAR(took, 1 + 0.2 + 1.05 + 0.14 + 0.3 + 1.5, 6 * Frame);

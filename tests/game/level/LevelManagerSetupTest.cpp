@@ -310,6 +310,76 @@ TEST_F(LevelSetupTest, ShowsThePatientPlacesTheInterfaceAndHidesTheStrip) {
     EXPECT_FALSE(strip->activeSelf());
 }
 
+// A record the level cannot treat as it asks is said so once, naming the file, the record and the
+// element; the level still opens, shows the patient, and lets the child leave by the next-patient
+// button. The items of such a patient are never woken, so nothing there counts a completion.
+TEST_F(LevelSetupTest, AnUnfinishableTreatmentIsSaidSoOnceAndTheLevelStillOpens) {
+    const std::string none =
+        "Levels: no record \"/xml/level\" has the id \"1\": the treatment cannot be finished";
+    auto phases = [](const char* n) {
+        return std::string("Levels: \"numberOfPhases\" of the record with id \"1\" is ") + n +
+               ", not 1 to 3: the treatment cannot be finished";
+    };
+    auto size = [](int entry, const char* text) {
+        return "Levels: entry " + std::to_string(entry) +
+               " of \"itemsPerPhase\" of the record with id \"1\" is \"" + text +
+               "\", not one of \"1\" to \"5\": the treatment cannot be finished";
+    };
+    const std::string record =
+        "<numberOfPhases>1</numberOfPhases><itemsPerPhase>1</itemsPerPhase>"
+        "<itemsList>0,1</itemsList><itemDependsOnThisItemList>-1,-1</itemDependsOnThisItemList>"
+        "<itemThatNeedsToBeDoneBeforeThisOne>-1,-1</itemThatNeedsToBeDoneBeforeThisOne>";
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string logged;  // empty: a treatment that can be finished
+    };
+    const std::vector<Case> cases = {
+        {"a record that can be finished", test::LevelsXml({{"1", "1", "1", "0,1"}}), ""},
+        {"the id written with a leading zero", test::LevelsXml({{"01", "1", "1", "0,1"}}), none},
+        {"a record without an id", "<xml><level>" + record + "</level></xml>", none},
+        {"only another patient's record", test::LevelsXml({{"2", "1", "1", "0,1"}}), none},
+        {"another root element", "<levels><level id=\"1\">" + record + "</level></levels>", none},
+        {"no phase", test::LevelsXml({{"1", "0", "1", "0,1"}}), phases("0")},
+        {"fewer than no phase", test::LevelsXml({{"1", "-1", "1", "0,1"}}), phases("-1")},
+        {"more phases than pages", test::LevelsXml({{"1", "4", "1,1,1,1", "0,1"}}), phases("4")},
+        {"phases far beyond the pages", test::LevelsXml({{"1", "2000000000", "1", "0,1"}}),
+         phases("2000000000")},
+        {"a phase size far beyond the items", test::LevelsXml({{"1", "2", "1,2000000000", "0,1"}}),
+         size(1, "2000000000")},
+        {"a negative phase size", test::LevelsXml({{"1", "1", "-2", "0,1"}}), size(0, "-2")},
+        {"a phase of no item", test::LevelsXml({{"1", "1", "0", "0,1"}}), size(0, "0")},
+        {"a phase size the layout has no row for", test::LevelsXml({{"1", "1", "6", "0,1"}}), size(0, "6")},
+        {"a phase size written with a space", test::LevelsXml({{"1", "1", " 1", "0,1"}}), size(0, " 1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h->log.Clear();
+        WriteLevels(c.xml);
+        // Item 3, which the opening wires the rotten teeth into, is not the patient's.
+        Build({{{Kind::Hold}, {Kind::CameraButton}, {Kind::Plain}, {Kind::Hold}}});
+        ASSERT_EQ(LevelManager::levelManager.get(), &Level()) << h->Log();
+        EXPECT_EQ(Level().unfinishable, c.logged);
+        int errors = 0;
+        for (const auto& line : h->log.Lines()) errors += line.level == LogLevel::Error;
+        EXPECT_EQ(errors, c.logged.empty() ? 0 : 1) << h->Log();
+        if (!c.logged.empty()) EXPECT_TRUE(h->log.Contains(LogLevel::Error, c.logged)) << h->Log();
+        EXPECT_NE(ShownPatient(), nullptr);
+
+        // The opening runs to its end without another error, and the way to the next patient is open.
+        Tap("OpenMouthButton");
+        Seconds(4.5);
+        Level().CallByName("CameraButtonPhaseClicked");
+        Frames(1);
+        Tap("NextPatientButton");
+        for (int frame = 0; frame < 5 * 60 && Scene() != "CharacterSelect"; ++frame) Frames(1);
+        EXPECT_EQ(Scene(), "CharacterSelect");
+        errors = 0;
+        for (const auto& line : h->log.Lines()) errors += line.level == LogLevel::Error;
+        EXPECT_EQ(errors, c.logged.empty() ? 0 : 1) << h->Log();
+    }
+}
+
 // A broken record, or a scene that does not fit it, ends the creation step where it fails: the
 // error is in the log, the patient is not shown and no tool can reach the controller.
 TEST_F(LevelSetupTest, AFailureEndsTheCreationStepUnpublished) {
@@ -333,11 +403,19 @@ TEST_F(LevelSetupTest, AFailureEndsTheCreationStepUnpublished) {
         {"a dependency list shorter than the items",
          test::LevelsXml({{"1", "1", "2", "0,2,0", "-1,-1", "-1,-1,-1"}}), 2, "fewer than \"itemsList\"",
          false, false},
-        {"too few items for the phase", test::LevelsXml({{"1", "1", "2", "0"}}), 2, "too few", true, false},
-        {"an item number beyond the scene's items", test::LevelsXml({{"1", "1", "2", "0,9"}}), 2, "no item 9",
+        {"too few items for the phase", test::LevelsXml({{"1", "1", "2", "0"}}), 2,
+         "Levels: \"itemsList\" of the record with id \"1\" lists 1 items, too few for the places of phase 0",
          true, false},
+        {"an item number beyond the scene's items", test::LevelsXml({{"1", "1", "2", "0,9"}}), 2,
+         "Levels: entry 1 of \"itemsList\" of the record with id \"1\": there is no item 9 among the 3 items",
+         true, false},
+        {"a negative item number", test::LevelsXml({{"1", "1", "2", "-7,0"}}), 2,
+         "Levels: entry 0 of \"itemsList\" of the record with id \"1\": there is no item -7", false, false},
+        {"a phase size that is no number", test::LevelsXml({{"1", "1", "", "0,2,0"}}), 2,
+         "Levels: entry 0 of \"itemsPerPhase\" of the record with id \"1\": \"\" is not a 32-bit integer",
+         false, false},
         {"fewer phase sizes than phases", test::LevelsXml({{"1", "2", "2", "0,2,0"}}), 2,
-         "\"itemsPerPhase\" has 1", true, false},
+         "\"itemsPerPhase\" of the record with id \"1\" has 1 entries for 2 phases", true, false},
         {"no character for the patient", good, 0, "no character for patient 0", true, true},
     };
     for (const Case& c : cases) {
