@@ -170,7 +170,8 @@ Usage: toothtown [options]
   --record FILE       write every input event with its frame, the seed and the start date
   --replay FILE       play a recorded run again on the headless clock with its seed and
                       date, in a fresh data folder unless --data-dir is given; it ends
-                      where the recording ended
+                      where the recording ended (a journal cut short: two seconds after
+                      its last event)
   --state-hash        print "state-hash: <hex>" of the scene state when the run ends
   --offline           no network: the web client answers every request as offline
                       (recorded and replayed runs are always offline)

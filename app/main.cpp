@@ -234,8 +234,10 @@ int main(int argc, char** argv) {
     }
     if (opt.quitAtOnce) maxFrames = 1;
     const bool limited = maxFrames || maxSeconds;
-    // Headless runs with no end of their own stop after a short demo; a replay ends with its journal,
-    // a self-playing run when it has played every patient.
+    // Headless runs with no end of their own stop after a short demo; a replay ends with its journal
+    // (at its recorded end, else a short tail after its last event), a self-playing run when it has
+    // played every patient.
+    if (!limited && replay) maxFrames = replay->EndFrame();
     if (!limited && backend.headless() && !replay && !opt.autoplay) maxFrames = 20 * 60;
 
     bool endedByQuit = false;
@@ -250,7 +252,6 @@ int main(int argc, char** argv) {
             endedByQuit = true;
             break;
         }
-        if (replay && !limited && systems.input->replayFinished()) break;
         if (player && player->done()) break;
     }
     // A run ended by its limits marks its end in the journal, so a replay stops at the same frame.

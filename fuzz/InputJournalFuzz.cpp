@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as an input journal. Whatever is read must be what a replay can use
-// (frames in order, finite positions, known keys), EventsAt must find each frame's events, and the
-// journal written back by the recorder must read the same.
+// (frames in order and within a day, finite positions, known keys), EventsAt must find each frame's
+// events, and the journal written back by the recorder must read the same.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     long last = 0;
     for (const auto& entry : journal->entries) {
-        Check(entry.frame >= last);
+        Check(entry.frame >= last && entry.frame <= tt::InputJournal::MaxFrame);
         last = entry.frame;
         Check(std::isfinite(entry.event.position.x) && std::isfinite(entry.event.position.y));
         Check(tt::KeyFromName(tt::KeyName(entry.event.key)) == entry.event.key);

@@ -1,8 +1,7 @@
 // libFuzzer target: any bytes as a sound recipe. Every voice read must lie inside the clip's bounds
-// with its values in their ranges, and reading is repeatable. Recipes cheap enough to render are
-// synthesised too: the clip has the recipe's length and the limiter holds every sample under its
-// ceiling.
-#include <algorithm>
+// with its values in their ranges, the voices within the recipe's synthesis budget, and reading is
+// repeatable. Every recipe is synthesised too: the clip has the recipe's length and the limiter holds
+// every sample under its ceiling.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +23,6 @@ bool Within(double value, double low, double high) {
     return value >= low && value <= high;
 }
 
-// Rendering costs a sample per voice and held or releasing sample, limiting one per sample of the
-// clip. Costlier recipes are only read, so that the fuzzer keeps its pace instead of spending it on
-// long renders (a recipe line can take many seconds).
-constexpr double RenderBudgetSeconds = 1;
-constexpr double RenderedClipSeconds = 2;
-
 // Notes reach a little below and above the range allowed for pitches in Hz (Cb0 to B#9).
 constexpr double LowestPitch = 15, HighestPitch = 17000;
 // The limiter's ceiling as a sample, with a step of rounding.
@@ -44,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const SoundRecipe recipe = SoundRecipe::Parse("fuzz", text);
     Check(Within(recipe.length, 0, SoundRecipe::MaxLength));
-    double work = 0;
+    Check(recipe.voices.size() <= SoundRecipe::MaxVoices);
+    double sounding = 0;
     for (const auto& voice : recipe.voices) {
         const auto& o = voice.options;
         Check(Within(voice.start, 0, SoundRecipe::MaxLength) && voice.start < SoundRecipe::MaxLength);
@@ -59,11 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(Within(o.vibratoRate, 0, 100) && Within(o.vibratoDepth, 0, 12));
         Check((o.lowpassFrom == 0 && o.lowpassTo == 0) ||
               (Within(o.lowpassFrom, 20, 20000) && Within(o.lowpassTo, 20, 20000)));
-        const double sounding = voice.hold + std::max(o.release, SoundRecipe::MinRelease);
-        work += recipe.wrap ? sounding : std::clamp(recipe.length - voice.start, 0.0, sounding);
+        sounding += voice.Sounding();
     }
+    Check(sounding <= SoundRecipe::MaxVoiceSeconds);
     Check(SoundRecipe::Parse("fuzz", text) == recipe);
-    if (work > RenderBudgetSeconds || recipe.length > RenderedClipSeconds) return 0;
 
     const auto clip = tt::SoundSynth::Synthesize("fuzz", recipe);
     Check(clip != nullptr);

@@ -115,7 +115,8 @@ class RecipeReader {
     }
 
     std::vector<Voice> voices;
-    double fixedLength = 0;  // from "length" or "loop"; 0 when the voices decide
+    double voiceSeconds = 0;  // how long the voices sound in all
+    double fixedLength = 0;   // from "length" or "loop"; 0 when the voices decide
     bool wrap = false;
 
   private:
@@ -335,23 +336,48 @@ class RecipeReader {
         return std::find(names.begin(), names.end(), word) != names.end();
     }
 
-    // Places the event's voices at its start time and at each of its repeats.
+    // Places the event's voices at its start time and at each of its repeats, unless that would take
+    // the recipe past its voices or its synthesis budget; then the whole event is refused.
     void AddRepeated(const std::vector<Voice>& eventVoices) {
         if (eventVoices.empty()) return;
         const Options& options = eventVoices.front().options;
+        // Counted before any voice is added, stopping at the first repeat over a limit, so that a
+        // refused event costs no more to read than the limits allow.
         bool cut = false;
+        std::size_t count = voices.size();
+        double cost = voiceSeconds;
         for (int k = 0; k < options.repeatCount; ++k) {
             double offset = options.at + k * options.repeatEvery;
-            for (Voice voice : eventVoices) {
-                voice.start += offset;
-                if (voice.start >= SoundRecipe::MaxLength) {
+            if (offset >= SoundRecipe::MaxLength) {
+                cut = true;
+                break;
+            }
+            for (const Voice& voice : eventVoices) {
+                if (voice.start + offset >= SoundRecipe::MaxLength) {
                     cut = true;
                     continue;
                 }
+                ++count;
+                cost += voice.Sounding();
+            }
+            if (count > SoundRecipe::MaxVoices)
+                return Warn("event left out: over ", std::to_string(SoundRecipe::MaxVoices),
+                            " voices in all");
+            if (cost > SoundRecipe::MaxVoiceSeconds)
+                return Warn("event left out: over ", std::to_string(int(SoundRecipe::MaxVoiceSeconds)),
+                            " s of voices in all would be too costly to synthesise");
+        }
+        for (int k = 0; k < options.repeatCount; ++k) {
+            double offset = options.at + k * options.repeatEvery;
+            if (offset >= SoundRecipe::MaxLength) break;
+            for (Voice voice : eventVoices) {
+                voice.start += offset;
+                if (voice.start >= SoundRecipe::MaxLength) continue;
                 voice.seed = std::uint32_t(voices.size() * 2654435761u + 1);
                 voices.push_back(voice);
             }
         }
+        voiceSeconds = cost;
         if (cut) Warn("sound past ", MaxSecondsText(), " s is left out");
     }
 

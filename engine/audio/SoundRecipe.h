@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -37,11 +38,18 @@ namespace tt {
 // time + release. Attack and release never go below a few milliseconds, which keeps every edge free
 // of clicks. Clips are at most MaxLength seconds long.
 //
+// Synthesis costs a sample for every voice and every second it sounds, so a recipe holds at most
+// MaxVoices voices sounding MaxVoiceSeconds in all. An event that would go past either is refused
+// as a whole, with a warning naming its line; the events before and after it still play.
+//
 // A faulty event or option is logged as a warning naming the sound and the line and is left out;
 // out-of-range values are clamped with a warning. Everything valid still plays. Equal recipes give
 // equal voices (noise is seeded from the recipe's layout, not the clock).
 struct SoundRecipe {
     static constexpr double MaxLength = 60.0;
+    // The most synthesis one recipe may cost: the game's longest music sounds about 200 s in all.
+    static constexpr double MaxVoiceSeconds = 600.0;
+    static constexpr std::size_t MaxVoices = 2000;
     // Floors that keep every voice edge free of clicks.
     static constexpr double MinAttack = 0.002;
     static constexpr double MinRelease = 0.005;
@@ -68,7 +76,9 @@ struct SoundRecipe {
         Options options;
         std::uint32_t seed = 1;
 
-        double End() const { return start + hold + std::max(options.release, MinRelease); }
+        // Seconds it sounds: held, then released.
+        double Sounding() const { return hold + std::max(options.release, MinRelease); }
+        double End() const { return start + Sounding(); }
         bool operator==(const Voice&) const = default;
     };
 

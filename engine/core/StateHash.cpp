@@ -77,6 +77,7 @@ std::uint64_t HashSceneState(const Runtime& runtime, std::span<const ComponentHa
     const Scene* scene = nullptr;
     runtime.ForEachObject(
         [&](GameObject& o) {
+            if (o.GetComponentInParent<RunTool>()) return;
             if (o.scene() != scene) {
                 scene = o.scene();
                 h.Add("scene");

@@ -55,6 +55,14 @@ class HashContributor {
     virtual void AddToHash(StateHasher& hasher) const = 0;
 };
 
+// Implemented (besides deriving from Behaviour) by a component that is a tool of the run rather than
+// part of the game, such as a player that plays the game by itself: its object and everything under
+// it stay out of the state hash, so that the run hashes like its replay, which has no such tool.
+class RunTool {
+  public:
+    virtual ~RunTool() = default;
+};
+
 // Adds the state of a component type it knows to the hash (a dynamic cast inside); for components of
 // modules that do not implement HashContributor themselves.
 using ComponentHasher = std::function<void(const Component&, StateHasher&)>;
@@ -62,8 +70,9 @@ using ComponentHasher = std::function<void(const Component&, StateHasher&)>;
 // The hash of the loaded scenes: for each scene its name, then every object in hierarchy order
 // (parents before children, siblings in order) with its name, tag, active flags, child count and
 // local position, rotation and scale, and each component's type name and enabled flag, followed by
-// what HashContributor components and the `extra` hashers add. Templates outside every scene do not
-// count. Two runs that end in the same scene state give the same hash.
+// what HashContributor components and the `extra` hashers add. Templates outside every scene and
+// the objects of RunTool components do not count. Two runs that end in the same scene state give
+// the same hash.
 std::uint64_t HashSceneState(const Runtime& runtime, std::span<const ComponentHasher> extra = {});
 
 // Sixteen lower-case hex digits.

@@ -85,6 +85,8 @@ bool ReadEvent(std::string_view line, InputJournal::Entry& entry, std::string& r
     if (words.size() < 2) return reason = "expected a frame number and an event", false;
     if (!ReadNumber(words[0], entry.frame) || entry.frame < 0)
         return reason = "'" + std::string(words[0]) + "' is not a frame number", false;
+    if (entry.frame > InputJournal::MaxFrame)
+        return reason = "frame " + std::string(words[0]) + " is past a day of frames", false;
     const TypeWord* type = nullptr;
     for (auto& w : kTypes)
         if (words[1] == w.name) type = &w;

@@ -17,12 +17,18 @@ namespace tt {
 //
 // The file is text, one line each. The header:
 //   toothtown-input 1 seed=<seed> start=<start date text to the end of the line>
-// then one event per line, frames never decreasing:
+// then one event per line, frames never decreasing and at most MaxFrame:
 //   <frame> down|move|up <pointer id> <x> <y>
 //   <frame> keydown|keyup <key name>
 //   <frame> pause|resume|quit
 class InputJournal {
   public:
+    // A day at 60 frames a second: a later frame is a damaged line, not a run anyone recorded.
+    static constexpr long MaxFrame = 24L * 60 * 60 * 60;
+    // A replay goes on this many frames past its last event, so that what the last event set off
+    // (a crash the journal was kept for, say) is seen; a recorded end (quit) ends it sooner.
+    static constexpr long ReplayTail = 120;
+
     struct Entry {
         long frame = 0;
         InputEvent event;
@@ -36,6 +42,8 @@ class InputJournal {
 
     // The events delivered on one frame, in order.
     std::span<const Entry> EventsAt(long frame) const;
+    // The number of frames a replay runs: through the last event's frame and the tail after it.
+    long EndFrame() const { return (entries.empty() ? 0 : entries.back().frame + 1) + ReplayTail; }
 };
 
 // Writes a journal as the run goes. Every line of a frame is flushed at the end of that frame, so a

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/core/StateHash.h"
 
 namespace tt {
 
@@ -43,8 +44,10 @@ struct PatientReport {
 // Nothing waits forever: every wait has a time limit in game time, and a patient that is not done
 // within `patientSeconds` is reported with what was done and left, and the next one is played.
 //
-// The player lives on an object of its own kept across scene loads.
-class AutoPlayer : public Behaviour<AutoPlayer> {
+// The player lives on an object of its own kept across scene loads. It is a tool of the run, not
+// part of the game, so its object stays out of the state hash and a recorded run hashes like its
+// replay.
+class AutoPlayer : public Behaviour<AutoPlayer>, public RunTool {
   public:
     static constexpr const char* ObjectName = "AutoPlayer";
 

@@ -184,6 +184,25 @@ TEST_F(AutoplayOption, APatientNotTreatedAsItsRecordAsksFailsTheRun) {
     }
 }
 
+// The player is a tool of the run, outside the game's state: a recorded self-playing run, cut short
+// in the middle of a treatment's drags, replays without the player to the very same state hash.
+TEST_F(AutoplayOption, ARecordedRunReplaysToTheSameStateHash) {
+    const fs::path journal = home / "run.txt";
+    const GameRun played = Game(
+        "--headless --autoplay --seed 4 --seconds 30 --state-hash --record '" + journal.string() + "'", home);
+    EXPECT_EQ(played.exitCode, 1) << "cut short: " << played.err;
+    std::ifstream in(journal);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(" move 0 "), std::string::npos) << "the player dragged: " << text.str();
+
+    const GameRun replayed = Game("--headless --state-hash --replay '" + journal.string() + "'", home);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    const std::regex hash("state-hash: [0-9a-f]{16}\n");
+    EXPECT_TRUE(std::regex_match(played.out, hash)) << played.out;
+    EXPECT_EQ(replayed.out, played.out);
+}
+
 TEST_F(AutoplayOption, CannotBeMixedWithAReplay) {
     std::ofstream(home / "journal.txt") << "";
     const GameRun run =

@@ -221,4 +221,35 @@ TEST(AppCommandLine, ARecordedRunReplaysToItsOwnStateWithItsSeed) {
     std::filesystem::remove_all(dir);
 }
 
+// A journal whose end was not recorded (a run that crashed, a damaged line) replays through its last
+// event and a short tail after it; an absurd frame is a damaged line, not a wait without end.
+TEST(AppCommandLine, AJournalWithoutItsEndStopsShortlyAfterItsLastEvent) {
+    std::string dir = TempDir("tail");
+    std::filesystem::create_directories(dir);
+    const std::string start =
+        "toothtown-input 1 seed=3 start=2024-05-01 09:30:00\n10 down 0 360 700\n12 up 0 360 700\n";
+    struct Case {
+        const char* name;
+        std::string journal;
+        const char* logged;
+    } cases[] = {
+        {"cut", start, ""},
+        {"absurd", start + "9223372036854775807 quit\n",
+         "line 4: frame 9223372036854775807 is past a day of frames"},
+        {"backwards", start + "11 quit\n", "line 4: frame 11 comes after frame 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir + "/" + c.name + ".txt";
+        Write(file, c.journal);
+        AppRun run = RunApp("--headless --scene Demo --state-hash --replay " + file);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.logged), std::string::npos) << run.output;
+        // Through frame 12, then the tail of 120 frames.
+        EXPECT_NE(run.output.find("Stopped after 133 frames"), std::string::npos) << run.output;
+        EXPECT_FALSE(HashOf(run).empty()) << run.output;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -46,6 +46,37 @@ TEST(SoundRecipe, EventsBecomeVoicesAtTheirStartsAndRepeats) {
     }
 }
 
+// The budget is the recipe's: an event that would take the whole recipe past it is refused as a
+// whole, naming its line, and the events before and after it are kept.
+TEST(SoundRecipe, EventsPastTheSynthesisBudgetAreRefusedWhole) {
+    struct Case {
+        const char* recipe;
+        const char* warning;
+        std::size_t voices;
+        double voiceSeconds;
+    } cases[] = {
+        {"sine 440 0.2\nsaw 440 60 repeat 1000 0.001 vibrato 100 12 lowpass 20->20000\nsine 660 0.2",
+         "line 2: event left out: over 600 s of voices", 2, 0.5},
+        // Lines that fit alone, but not after the ones before them.
+        {"sine 440 60 repeat 9 1\nsine 440 60 at 10\nsine 440 1 at 20",
+         "line 2: event left out: over 600 s of voices", 10, 9 * 60.05 + 1.05},
+        {"noise 0.01 repeat 1000 0.01\nnoise 0.01 repeat 1000 0.01\nnoise 0.01 repeat 1000 0.01",
+         "line 3: event left out: over 2000 voices", 2000, 2000 * 0.06},
+        {"notes 600 repeat 1000 0.05: C4+E4+G4 C4+E4+G4", "line 1: event left out: over 2000 voices", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        LogCapture capture;
+        const auto recipe = SoundRecipe::Parse("costly", c.recipe);
+        EXPECT_TRUE(capture.Contains(LogLevel::Warning, std::string("sound \"costly\" ") + c.warning))
+            << capture.All();
+        EXPECT_EQ(recipe.voices.size(), c.voices);
+        double sounding = 0;
+        for (const auto& voice : recipe.voices) sounding += voice.Sounding();
+        EXPECT_NEAR(sounding, c.voiceSeconds, 1e-6);
+    }
+}
+
 TEST(SoundRecipe, EveryVoiceHasItsOwnNoiseSeedAndEqualTextsReadEqual) {
     const char* text = "noise 0.5 repeat 3 0.1; noise 0.5; notes 120 saw: C4+E4+G4";
     const auto recipe = SoundRecipe::Parse("seeds", text);

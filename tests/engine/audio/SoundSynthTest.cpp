@@ -284,6 +284,9 @@ TEST(SoundSynth, FaultyLinesWarnWithSoundAndLineAndTheRestPlays) {
         {"notes 120: C5 E5*x", "bad length \"E5*x\", played as one beat"},
         {"notes 120 trianlge: C5", "unknown option \"trianlge\""},
         {"sine 440 0.2 repeat 3 0", "repeat needs a time above 0"},
+        // Every value in range, yet a minute of voice a thousand times over: refused, not synthesised.
+        {"sine 440 0.2\nsaw 440 60 repeat 1000 0.001 vibrato 100 12 lowpass 20->20000",
+         "line 2: event left out: over 600 s of voices in all"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.recipe);

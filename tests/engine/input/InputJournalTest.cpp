@@ -120,10 +120,18 @@ TEST_F(Journal, DamagedLineIsReportedAndTheReplayStopsThere) {
         const char* line;
         const char* reason;
     } cases[] = {
-        {"4 jump 0 1 2", "unknown event 'jump'"},        {"x down 0 1 2", "'x' is not a frame number"},
-        {"4 down 0 1", "'down' takes 3 values, not 2"},  {"4 down 0 1 nan", "bad position"},
-        {"4 keydown escape", "unknown key 'escape'"},    {"4 quit now", "'quit' takes 0 values, not 1"},
-        {"1 down 0 1 2", "frame 1 comes after frame 3"}, {"4", "expected a frame number and an event"},
+        {"4 jump 0 1 2", "unknown event 'jump'"},
+        {"x down 0 1 2", "'x' is not a frame number"},
+        {"4 down 0 1", "'down' takes 3 values, not 2"},
+        {"4 down 0 1 nan", "bad position"},
+        {"4 keydown escape", "unknown key 'escape'"},
+        {"4 quit now", "'quit' takes 0 values, not 1"},
+        {"1 down 0 1 2", "frame 1 comes after frame 3"},
+        {"4", "expected a frame number and an event"},
+        // Frames no run reaches: a replay would wait for them forever.
+        {"9223372036854775807 up 0 1 2", "frame 9223372036854775807 is past a day of frames"},
+        {"5184001 quit", "frame 5184001 is past a day of frames"},
+        {"99999999999999999999 quit", "'99999999999999999999' is not a frame number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
