@@ -375,6 +375,37 @@ TEST(Animator, DeactivationKeepsTheStateAndReactivationStartsOver) {
     EXPECT_FLOAT_EQ(s.anim->GetNormalizedTime(), 0.5f);
 }
 
+// Tools wait in a hidden strip until the treatment shows it: a state played on them meanwhile keeps
+// still, and its events, the one at 0 included, come on the first frame the strip is shown.
+TEST(Animator, AStatePlayedUnderAHiddenParentFiresItsEventsOnceShown) {
+    auto c = std::make_shared<AnimatorController>("Tool");
+    c->AddState("Idle");
+    c->AddState("Working", ClipBuilder("Working", 0.4f).Loop().Event(0, "Count", 0).Event(0.2f, "Tick"));
+    test::Harness h;
+    AnimationSystem::Ensure(h.runtime);
+    GameObject* strip = nullptr;
+    Animator* anim = nullptr;
+    EventProbe* probe = nullptr;
+    h.Scene("S", [&](Runtime& rt) {
+        strip = &rt.CreateObject("Strip");
+        GameObject& tool = rt.CreateObject("Tool", &strip->transform());
+        anim = &tool.AddComponent<Animator>(c);
+        probe = &tool.AddComponent<EventProbe>();
+        strip->SetActive(false);
+    });
+    anim->Play("Working");
+    h.Seconds(1);
+    EXPECT_TRUE(anim->IsInState("Working"));
+    EXPECT_EQ(anim->GetNormalizedTime(), 0);
+    EXPECT_TRUE(probe->got.empty());
+
+    strip->SetActive(true);
+    h.Frames(1);
+    EXPECT_EQ(probe->got, std::vector<std::string>{"Count0"});
+    h.Seconds(0.3);
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"Count0", "Tick"}));
+}
+
 TEST(Animator, DestroyedTargetIsSkipped) {
     ClipPtr clip = ClipBuilder("Both", 1)
                        .PositionX("Child", {{0, 0}, {1, 1}})
