@@ -160,8 +160,9 @@ TEST_F(AnimWorld, ObjMovementRequestsExactlyTheKeysOfItsTransform) {
         EXPECT_EQ(r.args.Find("looptype")->text(), "pingPong");
         const char* timeKey = c.transforms == Obj_Movement::Transforms::rotateBy ? "speed" : "time";
         EXPECT_EQ(r.args.Find(timeKey)->number(), 4);
-        if (c.transforms == Obj_Movement::Transforms::scale)
+        if (c.transforms == Obj_Movement::Transforms::scale) {
             EXPECT_EQ(r.args.Find("scale")->vector(), glm::vec3(2, 2, 1));
+        }
         EXPECT_EQ(h.log.Count("Tween parameter"), 0) << h.Log();
     }
 }
