@@ -173,8 +173,9 @@ TEST_F(AutoplayOption, APatientNotTreatedAsItsRecordAsksFailsTheRun) {
                                                                        << run.out;
         const std::string reason = c.reason.empty() ? c.levelError : c.reason;
         EXPECT_NE(run.err.find("autoplay: patient 1 not finished: " + reason), std::string::npos) << run.err;
-        if (!c.levelError.empty())
+        if (!c.levelError.empty()) {
             EXPECT_NE(run.err.find("[error] " + c.levelError + "\n"), std::string::npos) << run.err;
+        }
         std::size_t errors = 0;
         for (std::size_t i = run.err.find("[error]"); i != std::string::npos;
              i = run.err.find("[error]", i + 1))

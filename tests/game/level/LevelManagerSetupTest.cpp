@@ -363,7 +363,9 @@ TEST_F(LevelSetupTest, AnUnfinishableTreatmentIsSaidSoOnceAndTheLevelStillOpens)
         int errors = 0;
         for (const auto& line : h->log.Lines()) errors += line.level == LogLevel::Error;
         EXPECT_EQ(errors, c.logged.empty() ? 0 : 1) << h->Log();
-        if (!c.logged.empty()) EXPECT_TRUE(h->log.Contains(LogLevel::Error, c.logged)) << h->Log();
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(h->log.Contains(LogLevel::Error, c.logged)) << h->Log();
+        }
         EXPECT_NE(ShownPatient(), nullptr);
 
         // The opening runs to its end without another error, and the way to the next patient is open.
