@@ -13,6 +13,8 @@ constexpr const char* StillSuffix = "Still";
 }  // namespace
 
 void PhaseArrowHint::Update() {
+    Animator* animator = GetComponent<Animator>();
+    if (!animator) return;
     const LevelManager* level = LevelManager::levelManager.get();
     bool finished = false;
     if (level) {
@@ -20,10 +22,10 @@ void PhaseArrowHint::Update() {
         finished = phase + 1 < level->phaseQuests.size() && phase < level->phaseQuestsCompleted.size() &&
                    level->phaseQuestsCompleted[phase] >= level->phaseQuests[phase];
     }
-    if (finished == pulsing_) return;
-    pulsing_ = finished;
-    if (Animator* animator = GetComponent<Animator>())
-        animator->Play(gameObject().name() + (finished ? PulseSuffix : StillSuffix), 0, 0);
+    // Compared with what the animator plays, not with what was asked of it last: hiding the button
+    // (a held tool hides the bar) starts the animator over in its default state.
+    const std::string state = gameObject().name() + (finished ? PulseSuffix : StillSuffix);
+    if (!animator->IsInState(state)) animator->Play(state, 0, 0);
 }
 
 void PhaseArrowHint::DeclareNames(NameCheck& names) const {

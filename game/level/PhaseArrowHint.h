@@ -5,14 +5,11 @@ namespace tt {
 
 // On the next-phase button: once the phase on screen has all its completions and another phase
 // follows, the button pulses ("<name>Pulse") to show the way on; otherwise it stands still
-// ("<name>Still").
+// ("<name>Still"), whatever reset the button's animator meanwhile.
 class PhaseArrowHint : public Behaviour<PhaseArrowHint> {
   public:
     void Update() override;
     void DeclareNames(NameCheck& names) const override;
-
-  private:
-    bool pulsing_ = false;
 };
 
 }  // namespace tt

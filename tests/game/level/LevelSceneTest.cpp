@@ -5,15 +5,34 @@
 #include <optional>
 
 #include "engine/fx/ParticleSystem.h"
+#include "engine/input/ScriptedPointer.h"
+#include "game/autoplay/Finger.h"
+#include "game/autoplay/PhasePlayer.h"
 #include "game/level/LevelDefinition.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/MenuWorld.h"
 #include "game/minigames/taping/TapingItem.h"
 #include "game/scenes/LevelLayout.h"
 #include "game/tools/HoldItemOverItem.h"
+#include "game/tools/ItemDragScript.h"
 
 namespace tt {
 namespace {
+
+// Plays one page's items with the autoplay player's finger, as a child plays them.
+class PagePlay : public Behaviour<PagePlay> {
+  public:
+    std::vector<autoplay::Item> items;
+    std::shared_ptr<autoplay::Finger> finger;
+    std::optional<bool> played;
+    void Start() override { StartCoroutine(Run()); }
+
+  private:
+    Routine Run() {
+        autoplay::PhasePlayer player(runtime(), *finger);
+        played = co_await player.Play(items);
+    }
+};
 
 // The shipped treatment scene with the shipped level file, for every patient.
 class LevelSceneTest : public test::MenuWorld {
@@ -142,6 +161,51 @@ TEST_F(LevelSceneTest, TheNextPhaseButtonPulsesOnceThePhaseIsFinished) {
     Frames(2);
     EXPECT_EQ(level.currentPhase, 1);
     EXPECT_TRUE(arrow.IsInState("NextPhaseButtonStill")) << "the second phase has work left";
+}
+
+// Whatever tool is used after the phase is finished, the button points the way on again once it
+// is put back: a held tool hides the button bar, and the bar coming back must not leave the button
+// still. Patient 1's first page played with the finger, then the mirror over the mouth and let go.
+TEST_F(LevelSceneTest, TheNextPhaseButtonPulsesAgainAfterTheMirrorIsCarriedOverTheMouth) {
+    LevelManager& level = OpenLevel(0);
+    Tap("OpenMouthButton");
+    Seconds(5);
+    auto& play = rt().CreateObject("PagePlay").AddComponent<PagePlay>();
+    for (const autoplay::Item& item : autoplay::FindItems(level))
+        if (item.phase == 0 && !item.rottenToothTool) play.items.push_back(item);
+    ASSERT_EQ(play.items.size(), 2u);
+    play.finger = std::make_shared<autoplay::Finger>(rt(), std::make_shared<ScriptedPointer>(*systems.input));
+    for (int frame = 0; frame < 60 * 120 && !play.played; ++frame) Frames(1);
+    ASSERT_EQ(play.played, std::optional<bool>(true)) << h->Log();
+    Seconds(2);
+    ASSERT_EQ(level.currentPhase, 0);
+    ASSERT_GE(level.phaseQuestsCompleted[0], level.phaseQuests[0]);
+    Animator& arrow = *level.nextPhaseButton->GetComponent<Animator>();
+    ASSERT_TRUE(arrow.IsInState("NextPhaseButtonPulse")) << arrow.GetCurrentStateName();
+
+    GameObject& mirror = level.allItems.at(LevelManager::RottenToothToolItem).Require();
+    const ItemDragScript& drag = *mirror.GetComponent<ItemDragScript>();
+    ASSERT_TRUE(mirror.activeInHierarchy());
+    ASSERT_TRUE(drag.enabled());
+    const glm::vec2 from = OnScreen(mirror);
+    const glm::vec2 mouth =
+        OnScreen(level.allItems.at(0)->GetComponent<HoldItemOverItem>()->targetItems.at(0).Require());
+    pointer->Press(from);
+    Frames(1);
+    for (int step = 1; step <= 20; ++step) {
+        pointer->MoveTo(glm::mix(from, mouth, float(step) / 20));
+        Frames(1);
+    }
+    ASSERT_TRUE(drag.isHoldingItem);
+    EXPECT_FALSE(level.nextPhaseButton->activeInHierarchy()) << "a held tool hides the bar";
+    pointer->Release();
+    for (int frame = 0; frame < 60 * 5 && (drag.isHoldingItem || drag.returningToStartPosition); ++frame)
+        Frames(1);
+    ASSERT_FALSE(drag.returningToStartPosition) << "the mirror is home";
+    Frames(2);
+    EXPECT_TRUE(level.nextPhaseButton->activeInHierarchy());
+    EXPECT_TRUE(arrow.IsInState("NextPhaseButtonPulse")) << arrow.GetCurrentStateName();
+    EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
 }
 
 // A child who grabs tools and scrubs them anywhere over the face, taps anything, and presses and
