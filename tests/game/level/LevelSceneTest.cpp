@@ -37,15 +37,7 @@ class PagePlay : public Behaviour<PagePlay> {
 // The shipped treatment scene with the shipped level file, for every patient.
 class LevelSceneTest : public test::MenuWorld {
   protected:
-    LevelSceneTest() {
-        const auto dir = folder / "assets";
-        std::filesystem::create_directories(dir / "levels");
-        std::filesystem::create_directory_symlink(std::filesystem::path(TT_SOURCE_ASSETS) / "art",
-                                                  dir / "art");
-        std::filesystem::copy_file(std::filesystem::path(TT_SOURCE_ASSETS) / "levels/Levels.xml",
-                                   dir / "levels/Levels.xml");
-        resources = Resources(dir);
-    }
+    LevelSceneTest() { UseShippedLevels(); }
 
     LevelManager& OpenLevel(int patient) {
         StartGame();

@@ -20,15 +20,7 @@ class ToolClipEventsTest : public test::MenuWorld {
   protected:
     static constexpr int Pliers = 3, Drill = 4, Meter = 10;
 
-    ToolClipEventsTest() {
-        const auto dir = folder / "assets";
-        std::filesystem::create_directories(dir / "levels");
-        std::filesystem::create_directory_symlink(std::filesystem::path(TT_SOURCE_ASSETS) / "art",
-                                                  dir / "art");
-        std::filesystem::copy_file(std::filesystem::path(TT_SOURCE_ASSETS) / "levels/Levels.xml",
-                                   dir / "levels/Levels.xml");
-        resources = Resources(dir);
-    }
+    ToolClipEventsTest() { UseShippedLevels(); }
 
     // The patient's treatment with the mouth open and the first page's tools in reach.
     LevelManager& OpenMouth(int patient) {

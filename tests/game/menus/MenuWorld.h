@@ -159,6 +159,18 @@ class MenuWorld : public ::testing::Test {
     // The store as the next start would read it from disk.
     PreferenceStore OnDisk() const { return PreferenceStore(folder / "prefs.json"); }
 
+    // The game's pictures and the shipped level file, in this test's own folder (still without the
+    // sound recipes).
+    void UseShippedLevels() {
+        const auto dir = folder / "assets";
+        std::filesystem::create_directories(dir / "levels");
+        std::filesystem::create_directory_symlink(std::filesystem::path(TT_SOURCE_ASSETS) / "art",
+                                                  dir / "art");
+        std::filesystem::copy_file(std::filesystem::path(TT_SOURCE_ASSETS) / "levels/Levels.xml",
+                                   dir / "levels/Levels.xml");
+        resources = Resources(dir);
+    }
+
     // The game's pictures without its sound recipes: synthesising every sound for every test would
     // cost more than the tests themselves, and a sound without a recipe still plays (silently).
     static std::filesystem::path ArtOnlyAssets() {

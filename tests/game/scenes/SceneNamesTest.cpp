@@ -11,15 +11,7 @@ namespace {
 // will use later (button and tap operations, animation events, object paths, animation states) is there.
 class SceneNamesTest : public test::MenuWorld {
   protected:
-    SceneNamesTest() {
-        const auto dir = folder / "assets";
-        std::filesystem::create_directories(dir / "levels");
-        std::filesystem::create_directory_symlink(std::filesystem::path(TT_SOURCE_ASSETS) / "art",
-                                                  dir / "art");
-        std::filesystem::copy_file(std::filesystem::path(TT_SOURCE_ASSETS) / "levels/Levels.xml",
-                                   dir / "levels/Levels.xml");
-        resources = Resources(dir);
-    }
+    SceneNamesTest() { UseShippedLevels(); }
 
     // Builds `scene` as the game arrives there and checks it once its components have started.
     std::string Check(const std::string& scene, int patient = 0, const Builders& replaced = {}) {
