@@ -203,6 +203,7 @@ int main(int argc, char** argv) {
     if (runtime.sceneCountInBuild() == 0 ||
         (opt.scene == DemoScene::kSceneName && runtime.SceneIndexOf(DemoScene::kSceneName) < 0))
         DemoScene::Register(runtime);
+    if (!opt.scene.empty()) SkipSplash(runtime);
     try {
         runtime.LoadSceneNow(opt.scene.empty() ? runtime.SceneNameAt(0) : opt.scene);
     } catch (const SceneLoadError& e) {

@@ -5,6 +5,7 @@
 #include "game/menus/IntroLoading.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/GlobalVariables.h"
+#include "game/state/SoundManager.h"
 #include "game/state/SoundManagerBuilder.h"
 #include "game/state/mainsound.h"
 
@@ -29,9 +30,10 @@ ControllerPtr IntroController() {
 
 }  // namespace
 
-// The first scene: the game state and the sound manager are made here and live through every load,
-// with the treatment music that the scene changes unmute in the level.
+// The game state and the sound manager live through every load, with the treatment music that the
+// scene changes unmute in the level; only the first scene loaded makes them.
 void BuildGameState(Runtime& runtime) {
+    if (SoundManager::Instance()) return;
     runtime.CreateObject("GlobalVariables").AddComponent<GlobalVariables>();
     BuildSoundManager(runtime);
     GameObject& music = runtime.CreateObject("Music");

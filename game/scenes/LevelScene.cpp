@@ -26,7 +26,6 @@
 #include "game/scenes/Scenes.h"
 #include "game/state/GlobalVariables.h"
 #include "game/state/PreferenceKeys.h"
-#include "game/state/SoundManager.h"
 
 namespace tt {
 
@@ -169,7 +168,7 @@ namespace levelscene {
 // page takes the photo, and the next-patient button goes back to the selection. The pause button
 // opens the pause panel at any time.
 LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
-    if (!SoundManager::Instance()) BuildGameState(runtime);
+    BuildGameState(runtime);
     kit::MainCamera(runtime, kit::colors::Mint);
     GameObject& canvas = kit::Canvas(runtime);
     Transform& root = canvas.transform();

@@ -16,7 +16,8 @@ void BuildLoadingScene(Runtime& runtime);          // 6
 void BuildScene1(Runtime& runtime);                // 7
 
 // What the first scene makes and every later scene relies on: the game state, the sound manager and
-// the treatment music. A scene started on its own (the --scene option) makes it itself.
+// the treatment music. Nothing when a sound manager is already there, so whichever scene the game
+// starts in (the --scene option) makes them once.
 void BuildGameState(Runtime& runtime);
 
 // Popups of the daily rewards and the rating, built into the main menu's "PopUps".

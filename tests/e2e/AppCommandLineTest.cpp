@@ -89,6 +89,21 @@ TEST(AppCommandLine, HelpVersionAndBadOptions) {
     EXPECT_EQ(RunApp("--scene NoSuchScene --headless --frames 1 --data-dir " + TempDir("s")).exitCode, 2);
 }
 
+// Every scene can be the first: it makes the game state the others rely on, and nothing fails.
+TEST(AppCommandLine, StartedInAnySceneTheGameRunsWithoutErrors) {
+    for (const char* scene :
+         {"Intro", "MainScene", "CharacterSelect", "Level", "Splash", "MapScene", "Loading", "Scene1"}) {
+        SCOPED_TRACE(scene);
+        std::string dir = TempDir("scene");
+        AppRun r =
+            RunApp(std::string("--headless --seconds 3 --seed 1 --scene ") + scene + " --data-dir " + dir);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(Count(r.output, "[error]"), 0) << r.output;
+        EXPECT_NE(r.output.find(std::string("Scene loaded: ") + scene + " "), std::string::npos) << r.output;
+        std::filesystem::remove_all(dir);
+    }
+}
+
 TEST(AppCommandLine, HeadlessRunEndsAfterTheFramesAndKeepsItsDataFolder) {
     std::string dir = TempDir("run");
     AppRun r = RunApp("--headless --frames 30 --seed 5 --data-dir " + dir);

@@ -98,6 +98,13 @@ class MenuWorld : public ::testing::Test {
         h->runtime.LoadSceneNow(h->runtime.SceneNameAt(0));
         h->Frames(1);
     }
+    // Starts the application in this scene instead of the first one (the --scene option).
+    void StartAt(const std::string& scene) {
+        Boot();
+        SkipSplash(h->runtime);
+        h->runtime.LoadSceneNow(scene);
+        h->Frames(1);
+    }
     // Starts the game and goes straight to a scene, as if the player had arrived there.
     void StartIn(const std::string& scene, const Builders& replaced = {}) {
         StartGame(replaced);

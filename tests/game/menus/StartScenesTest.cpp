@@ -62,6 +62,19 @@ TEST_F(StartScenesTest, TheGoodbyeSceneGoesHomeDirectlyWithTheMenuMusic) {
     EXPECT_FALSE(Blocking(Get("Canvas/LoadingHolder")));
 }
 
+TEST_F(StartScenesTest, StartedInTheGoodbyeSceneItArrivesAtTheMainMenuWithItsMusic) {
+    StartAt("Scene1");  // past the splash, with the sound on as every start has it
+    SecondsUntilScene("MainScene", 3);
+    ASSERT_EQ(Scene(), "MainScene");
+    Frames(1);
+    EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+    EXPECT_EQ(rt().FindObjectsOfType<SoundManager>().size(), 1u);
+    EXPECT_TRUE(Muted("Music"));
+    EXPECT_FALSE(Muted("MainSound"));
+    EXPECT_TRUE(Get("MainSound").GetComponent<AudioSource>()->isPlaying());
+    EXPECT_FLOAT_EQ(MasterVolume(), 1);
+}
+
 TEST_F(StartScenesTest, TheMainMenuPlacesItsSoundButtonStartsTheDentistAndBringsTwoButtonsInLate) {
     StartIn("MainScene");
     auto& sound = kit::Rect(Get("Canvas/HomeMenu/AnimationHolder/SoundButton"));
