@@ -185,7 +185,8 @@ void BuildCharacterSelectScene(Runtime& runtime) {
     GameObject& ribbon =
         kit::Picture(content, "TitleRibbon", "title_ribbon", {50, -95}, {440, 140}, kit::anchor::Top);
     ribbon.GetComponent<Image>()->raycastTarget = false;
-    kit::Label(ribbon.transform(), "Title", "Who is next?", 50, {0, 10}, {360, 80}, kit::colors::White);
+    // The words stay inside the ribbon's middle band, clear of its folded ends.
+    kit::Label(ribbon.transform(), "Title", "Who is next?", 40, {0, 10}, {290, 70}, kit::colors::White);
 
     GameObject& view = kit::Node(content, "ScrollView", {0, -10}, CardSize);
     // Clear, but it takes presses: a swipe that starts between two cards still moves the row.
