@@ -41,13 +41,17 @@ void Paused_Menu::PanelOff() {
     Invoke("_delay", ResumeDelay);
 }
 
-void Paused_Menu::_delay() {
-    MainCameraTransform(runtime()).SetPosition(initialCamerPosition);
+void Paused_Menu::RestoreScene(Runtime& runtime) {
+    MainCameraTransform(runtime).SetPosition(initialCamerPosition);
     if (nameOfCanvas != "none")
-        if (GameObject* canvas = runtime().Find(nameOfCanvas)) {
+        if (GameObject* canvas = runtime.Find(nameOfCanvas)) {
             Transform& t = canvas->transform();
             for (int i = 0; i < t.childCount(); ++i) t.GetChild(i)->gameObject().SetActive(true);
         }
+}
+
+void Paused_Menu::_delay() {
+    RestoreScene(runtime());
     gameObject().SetActive(false);
     SetPauseButtonTaps(true);
     runtime().prefs().SetInt(prefkeys::Pause, 0);

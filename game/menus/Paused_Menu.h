@@ -32,6 +32,9 @@ class Paused_Menu : public Behaviour<Paused_Menu> {
     void Paused_Fun();
     void PanelOff();
     void _delay();
+    // What the pause changed in the scene put back: the camera at its place before the pause and the
+    // children of the canvas it hid (unless "none") active again.
+    static void RestoreScene(Runtime& runtime);
     void enable_sounds();
     void Disable_sounds();
     void Home_Fun();
