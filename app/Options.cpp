@@ -185,8 +185,6 @@ Usage: toothtown [options]
   --bench             run the synthetic benchmark scene (BENCH_N, BENCH_K, BENCH_M, BENCH_U,
                       BENCH_P, BENCH_FRAMES from the environment), print one BENCH line, quit
   --quit-at-once      start, run the first frame and quit (start-up timing)
-
-Until the game's scenes are built in, the game starts a small demo scene.
 )";
 }
 
