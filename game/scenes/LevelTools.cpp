@@ -24,6 +24,7 @@
 #include "game/minigames/taping/TapingItem.h"
 #include "game/scenes/LevelBuilder.h"
 #include "game/scenes/LevelLayout.h"
+#include "game/scenes/LevelToolKit.h"
 #include "game/tools/AnimEvents.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
@@ -31,19 +32,9 @@
 
 namespace tt::levelscene {
 
-namespace {
-
-// Every item number of the level file has an object; the numbers no patient uses yet are kept free
-// for the item games to come.
-constexpr int ItemCount = 31;
-constexpr int CameraItem = 30;
-
-// Where the items stand before the setup moves them, in their parent's units: the row of the second
-// page, where a three-item phase keeps its items.
-constexpr float PageRowY = -600;
-constexpr glm::vec2 SpotSize{70, 84};
-
 // ---------------------------------------------------------------- animations
+
+namespace {
 
 // The tools whose clips call their AnimEvents: the drill whirrs while it works, the pliers pull
 // with a pop, and each tap of the meter moves its thermometer's readout on.
@@ -71,6 +62,8 @@ ClipBuilder& WithEvents(ClipBuilder& clip, const std::string& tool, const char* 
         if (tool == e.tool && std::string_view(state) == e.state) clip.Event(e.time, e.operation);
     return clip;
 }
+
+}  // namespace
 
 ControllerPtr ToolController(const std::string& name) {
     auto c = std::make_shared<AnimatorController>(name + "Controller");
@@ -178,8 +171,6 @@ ControllerPtr TapHintController() {
 
 // ---------------------------------------------------------------- effects
 
-enum class Fx { Bubbles, Water, Air, Sparks, Sparkle };
-
 ParticleSystem& Effect(Runtime& runtime, Transform& parent, Fx kind, bool burst) {
     GameObject& o = kit::Node(parent, "ParticleHolder", {0, 0}, {1, 1});
     auto& p = o.AddComponent<ParticleSystem>();
@@ -257,22 +248,6 @@ GameObject& DoneMark(GameObject& tool) {
     return mark;
 }
 
-struct SpotLook {
-    std::string mark;  // the problem shown on the spot ("" for none)
-    glm::vec4 markColor{1, 1, 1, 1};
-    glm::vec2 markSize{56, 56};
-    glm::vec2 markOffset{0, 0};
-    bool markFades = false;  // the mark is the tool's fading or shrinking image
-    std::string picture;     // what the spot shows once worked ("" for nothing)
-    glm::vec2 size = SpotSize;
-};
-
-struct Spot {
-    Ref<GameObject> spot;
-    Ref<GameObject> marker;
-    Ref<Image> fadingMark;
-};
-
 Spot MakeSpot(const ItemPlaces& s, const std::string& name, glm::vec2 at, const SpotLook& look) {
     Spot out;
     GameObject& spot = kit::Node(s.injuries, name, at, look.size);
@@ -316,24 +291,6 @@ Spot MakeSpot(const ItemPlaces& s, const std::string& name, glm::vec2 at, const 
 
 // ---------------------------------------------------------------- hold-over-target tools
 
-struct HoldTool {
-    std::string name;
-    std::string art;
-    glm::vec2 at{0, PageRowY};
-    Fx fx = Fx::Sparkle;
-    std::vector<glm::vec2> places;  // candidate spots, canvas units
-    int count = 1;
-    SpotLook look;
-    std::string sound;
-    float progressTime = 1;
-    std::function<void(HoldItemOverItem&)> tune;
-};
-
-struct Built {
-    GameObject* object = nullptr;
-    HoldItemOverItem* hold = nullptr;
-};
-
 Built MakeHoldTool(const ItemPlaces& s, const HoldTool& t) {
     GameObject& o = ToolObject(s, t.name, t.art, t.at, t.fx);
     auto& drag = *o.GetComponent<ItemDragScript>();
@@ -368,6 +325,8 @@ std::vector<glm::vec2> TeethOnScreen() {
     for (glm::vec2 head : HealthyTeeth()) out.push_back(OnScreen(head));
     return out;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- taping tools
 
@@ -479,19 +438,6 @@ void BloodPressureLooks(GameObject& tool) {
 }
 
 // ---------------------------------------------------------------- the treatment's tools
-
-// One build of the items: where they go, the places the tools share, and the tools a later one
-// waits for.
-struct Tools {
-    const ItemPlaces& s;
-    LevelItems out;
-    std::vector<glm::vec2> teeth = TeethOnScreen();
-    float d = float(DistanceBetweenPhases);  // from one page to the next
-    TapingItem* plaster = nullptr;
-    TapingItem* meter = nullptr;
-
-    void Put(int index, GameObject& o) { out.allItems[std::size_t(index)] = o; }
-};
 
 // 0: the toothbrush scrubs the plaque away; only strokes to the right or upwards count.
 void Toothbrush(Tools& b) {
@@ -819,10 +765,27 @@ LevelItems BuildLevelItems(const ItemPlaces& at) {
     Tools b{.s = at};
     b.out.allItems.resize(ItemCount);
     // In the order their objects are made: the dressing waits for the taping tools made before it.
-    for (void (*tool)(Tools&) :
-         {Toothbrush, SprayAndDryer, Pliers, Drill, Sponge, Gel, GasMask, DropTools, Plaster,
-          BloodPressureMeter, XRay, Laser, Dressing, Mirror, Camera, FreeNumbers})
+    // clang-format off
+    for (void (*tool)(Tools&) : {
+             Toothbrush,
+             SprayAndDryer,
+             Pliers,
+             Drill,
+             Sponge,
+             Gel,
+             GasMask,
+             DropTools,
+             Plaster,
+             BloodPressureMeter,
+             XRay,
+             Laser,
+             Dressing,
+             Mirror,
+             Camera,
+             FreeNumbers,  // last: fills the numbers no tool took
+         })
         tool(b);
+    // clang-format on
     return b.out;
 }
 
