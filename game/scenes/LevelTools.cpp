@@ -420,14 +420,14 @@ void XRayLooks(const ItemPlaces& s, GameObject& tool, HoldItemOverItem& hold) {
 }
 
 void BloodPressureLooks(GameObject& tool) {
-    GameObject& display = kit::Node(tool.transform(), "Display", {0, -78}, {110, 60});
+    GameObject& display = kit::Node(tool.transform(), "Display", {0, -80}, {110, 66});
     kit::AddImage(display, "", {0.15f, 0.2f, 0.3f, 0.9f}).raycastTarget = false;
     GameObject& text =
-        kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 58}, kit::colors::White);
+        kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 64}, kit::colors::White);
     auto& meter = tool.AddComponent<BloodPressureGenerator>();
     meter.bloodPressureText = text.GetComponent<Text>();
     // The meter takes the temperature too; its taps move the readout on.
-    GameObject& thermometer = kit::Node(tool.transform(), "Thermometer", {0, -126}, {110, 32});
+    GameObject& thermometer = kit::Node(tool.transform(), "Thermometer", {0, -132}, {110, 32});
     kit::AddImage(thermometer, "", {0.15f, 0.2f, 0.3f, 0.9f}).raycastTarget = false;
     auto& events = *tool.GetComponent<AnimEvents>();
     GameObject& reading =

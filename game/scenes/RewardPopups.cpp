@@ -189,7 +189,7 @@ GameObject& BuildDailyRewardsPopup(Transform& popups) {
     popup.transform().Find("AnimationHolder")->gameObject().SetActive(false);
 
     Transform& body = BodyOf(popup);
-    kit::Label(body, "Title", "Your daily gift!", 50, {0, -70}, {540, 80}, kit::colors::Ink,
+    kit::Label(body, "Title", "Your daily gift!", 46, {0, -58}, {540, 70}, kit::colors::Ink,
                kit::anchor::Top);
 
     GameObject& days = kit::Node(body, "Days", {0, 80}, {540, 400});

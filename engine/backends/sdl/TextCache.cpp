@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/backends/sdl/FontLibrary.h"
+#include "engine/backends/sdl/TextMeasure.h"
 #include "engine/platform/Log.h"
 
 namespace tt {
@@ -30,7 +31,7 @@ TextCache::Result TextCache::Get(const std::string& text, float fontSize, bool b
     if (text.empty() || !(fontSize > 0)) return {};
     int size = FontLibrary::BucketSize(fontSize);
     // The wrap width in the pixels the text is rendered at.
-    int wrap = wrapWidth > 0 ? std::max(1, int(std::floor(wrapWidth * float(size) / fontSize))) : 0;
+    int wrap = WrapPixels(wrapWidth, fontSize, size);
     Key key{text, size, wrap, bold, align};
     if (auto it = byKey.find(key); it != byKey.end()) {
         entries.splice(entries.begin(), entries, it->second);
