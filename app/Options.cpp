@@ -147,7 +147,9 @@ Usage: toothtown [options]
   --help              show this text and exit
   --version           show the version and exit
   --headless          run without a window (also chosen when no display is available);
-                      without --frames or --seconds it ends after 20 seconds of game time
+                      without --frames, --seconds or --scene it treats the first patient
+                      by itself as a demo (as --autoplay does) and ends; with --scene it
+                      ends after 20 seconds of game time
   --frames N          stop after N frames
   --seconds S         stop after S seconds of game time
   --seed N            seed of the random source (default: from the clock)

@@ -156,11 +156,16 @@ int main(int argc, char** argv) {
         bare = std::make_unique<HeadlessBackend>();
     }
     Backend& backend = sdl ? static_cast<Backend&>(*sdl) : *bare;
+    // Without a window and with nothing asked of the run, the game shows what it is: it treats the
+    // first patient by itself, in a data folder of its own, and ends.
+    const bool demo = headless && !opt.autoplay && !replay && opt.scene.empty() && !opt.frames &&
+                      !opt.seconds && !opt.quitAtOnce;
+    const bool autoplay = opt.autoplay || demo;
 
     // ---- Platform services; all of them outlive the runtime below.
     std::optional<ScratchFolder> scratch;
     std::filesystem::path dataDir = opt.dataDir;
-    if ((replay || opt.autoplay) && dataDir.empty()) {
+    if ((replay || autoplay) && dataDir.empty()) {
         scratch.emplace();
         if (scratch->path.empty()) {
             std::fprintf(stderr, "toothtown: no temporary folder for the run's data\n");
@@ -174,7 +179,7 @@ int main(int argc, char** argv) {
     Resources resources(Resources::FindAssetsRoot(opt.assetsDir, argv[0]));
     WebClient web;
     // A recorded run must be repeatable, and nothing replays what the network answered.
-    web.ForceOffline(opt.offline || repeatable || opt.autoplay);
+    web.ForceOffline(opt.offline || repeatable || autoplay);
     SdlImageDecoder decoder;
     std::unique_ptr<JournalWriter> journal;
     if (recording) {
@@ -212,8 +217,9 @@ int main(int argc, char** argv) {
     }
     // The player plays through the input system like a finger; its lines are the run's output.
     Ref<AutoPlayer> player;
-    if (opt.autoplay) {
+    if (autoplay) {
         AutoPlayer::Config config;
+        if (demo) config.patients = {0};
         if (sdl && shots.wanted())
             config.takePicture = [&shots](const std::string& label) { shots.TakeNow(label); };
         config.patientDone = [](const PatientReport& report) {
@@ -235,11 +241,11 @@ int main(int argc, char** argv) {
     }
     if (opt.quitAtOnce) maxFrames = 1;
     const bool limited = maxFrames || maxSeconds;
-    // Headless runs with no end of their own stop after a short demo; a replay ends with its journal
+    // Headless runs in a scene of their choice stop after a short while; a replay ends with its journal
     // (at its recorded end, else a short tail after its last event), a self-playing run when it has
     // played every patient.
     if (!limited && replay) maxFrames = replay->EndFrame();
-    if (!limited && backend.headless() && !replay && !opt.autoplay) maxFrames = 20 * 60;
+    if (!limited && backend.headless() && !replay && !autoplay) maxFrames = 20 * 60;
 
     bool endedByQuit = false;
     for (long frame = 0;; ++frame) {
@@ -268,8 +274,8 @@ int main(int argc, char** argv) {
                     FormatStateHash(HashSceneState(runtime, EngineStateHashers())).c_str());
         std::fflush(stdout);
     }
-    const bool unfinished = opt.autoplay && !(player && player->allFinished());
-    if (opt.autoplay && !(player && player->done()))
+    const bool unfinished = autoplay && !(player && player->allFinished());
+    if (autoplay && !(player && player->done()))
         Log::Warning("autoplay: the run ended before every patient was played");
     runtime.Shutdown();
     Log::Info("Stopped after " + std::to_string(runtime.time().frameCount) + " frames");

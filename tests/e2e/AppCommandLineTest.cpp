@@ -139,6 +139,19 @@ TEST(AppCommandLine, WithoutADisplayItSaysSoOnceAndPlaysAShortDemo) {
     std::filesystem::remove_all(dir);
 }
 
+// Asked for nothing, a run without a display treats the first patient by itself and leaves the player's
+// data folder alone.
+TEST(AppCommandLine, WithoutADisplayOrAnythingAskedItTreatsThePatientAsADemo) {
+    std::string home = TempDir("demohome");
+    AppRun r = RunApp("--seed 5", "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + home, true);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.rfind("patient 1: ", 0), 0u) << r.output;
+    EXPECT_EQ(Count(r.output, "\n"), 1) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home) / "toothtown" / "prefs.json"))
+        << r.output;
+    std::filesystem::remove_all(home);
+}
+
 TEST(AppCommandLine, ScreenshotsAreWrittenAtTheirTimesAndDecode) {
     std::string dir = TempDir("shots"), shots = dir + "/pictures";
     AppRun r =
