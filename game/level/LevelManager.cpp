@@ -453,6 +453,8 @@ void LevelManager::ToggleTurnHandButton() {
 
 void LevelManager::CameraButtonPhaseClicked() {
     nextPatientButton.Require().SetActive(true);
+    // The selection marks the patient and shows the next one first.
+    GlobalVariables::MarkSelectedTreated(runtime().prefs());
 }
 
 void LevelManager::NextPatientButtonClicked() {

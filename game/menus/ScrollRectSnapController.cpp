@@ -109,10 +109,17 @@ void ScrollRectSnapController::Awake() {
     snapPositions.push_back(first);
     for (int i = 1; i < n; ++i) snapPositions.push_back(snapPositions.back() - step);
 
-    SetScale(0, focusedElementScale);
-    for (int k = 1; k < n; ++k) {
-        SetScale(k, unfocusedElementsScale);
-        if (shadeUnfocusedCharacters) SetShade(k, shadePercentage);
+    const int start = startCharacter > 0 && startCharacter < n ? startCharacter : 0;
+    for (int k = 0; k < n; ++k) {
+        SetScale(k, k == start ? focusedElementScale : unfocusedElementsScale);
+        if (shadeUnfocusedCharacters && k != start) SetShade(k, shadePercentage);
+    }
+    if (start > 0) {
+        // The row glides in past the first cards to the one asked for.
+        currentCharacter = start;
+        const float p = snapPositions[std::size_t(horizontalList ? start : n - 1 - start)];
+        newLerpPosition = horizontalList ? glm::vec3(p, 0, 0) : glm::vec3(0, p, 0);
+        lerping = true;
     }
 }
 

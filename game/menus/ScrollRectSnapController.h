@@ -43,6 +43,8 @@ class ScrollRectSnapController : public Behaviour<ScrollRectSnapController> {
     int currentCharacter = 0;
     bool shadeUnfocusedCharacters = false;
     float shadePercentage = 0.6f;
+    // The card the list glides to when it starts (0: the first card, where it is laid out).
+    int startCharacter = 0;
     std::vector<Ref<Image>> shadeImages;
 
     void ForwardButtonPressed();

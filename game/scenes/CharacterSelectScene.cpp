@@ -19,6 +19,7 @@
 #include "game/menus/ScrollRectSnapController.h"
 #include "game/scenes/Decor.h"
 #include "game/scenes/Scenes.h"
+#include "game/state/GlobalVariables.h"
 
 namespace tt {
 
@@ -88,7 +89,7 @@ struct Card {
 
 // One patient card: a holder (the list's cell, with the card's animator and lock marker) and the
 // card button with the patient and a name tag on it, and the lock pictures beside them.
-Card PatientCard(Transform& content, int index, GameObject& manager) {
+Card PatientCard(Transform& content, int index, GameObject& manager, bool treated) {
     GameObject& holder = kit::Node(content, "Character" + std::to_string(index), {0, 0}, CardSize);
     auto& lock = holder.AddComponent<CharacterLock>();
     lock.lockIndex = index;
@@ -115,6 +116,13 @@ Card PatientCard(Transform& content, int index, GameObject& manager) {
                  1.3f + 0.37f * float(index % 4));
     kit::Label(card.transform(), "Name", PatientNames[std::size_t(index)], 40, {0, -203}, {330, 70},
                kit::colors::White);
+
+    // A patient treated to the end wears a gold star.
+    if (treated) {
+        GameObject& badge = kit::Picture(holder.transform(), "TreatedBadge", "star_full", {12, -12}, {96, 96},
+                                         kit::anchor::TopLeft);
+        badge.GetComponent<Image>()->raycastTarget = false;
+    }
 
     // The selection hides the locks of the first seven cards when it starts; the last one keeps what
     // the scene gives it, and as every patient is open to the player, that is no visible lock either.
@@ -209,10 +217,14 @@ void BuildCharacterSelectScene(Runtime& runtime) {
     list.unfocusedElementsScale = 0.8f;
     list.horizontalList = true;
     list.shadeUnfocusedCharacters = true;
-    list.shadePercentage = 0.7f;
+    // Dimmed, yet still plainly the patients they are.
+    list.shadePercentage = 0.85f;
 
+    // Back from a treatment the row shows the next patient.
+    list.startCharacter = GlobalVariables::FirstCardToShow(runtime.prefs(), LevelSelectManager::CardCount);
+    const std::vector<bool> treated = GlobalVariables::TreatedPatients(runtime.prefs());
     for (int i = 0; i < LevelSelectManager::CardCount; ++i) {
-        Card card = PatientCard(row.transform(), i, selectManager);
+        Card card = PatientCard(row.transform(), i, selectManager, treated[std::size_t(i)]);
         select.listOfLevels.emplace_back(card.button);
         list.shadeImages.emplace_back(card.shade);
     }

@@ -60,6 +60,31 @@ bool GlobalVariables::UnlockNextCharacter(PreferenceStore& prefs) {
     return true;
 }
 
+std::vector<bool> GlobalVariables::TreatedPatients(const PreferenceStore& prefs) {
+    std::vector<bool> treated(CharacterCount, false);
+    const std::vector<std::string> entries = SplitAtCommas(prefs.GetString(prefkeys::TreatedPatients));
+    for (std::size_t i = 0; i < entries.size() && i < treated.size(); ++i) treated[i] = entries[i] == "1";
+    return treated;
+}
+
+void GlobalVariables::MarkSelectedTreated(PreferenceStore& prefs) {
+    if (selectedCharacterIndex < 0 || selectedCharacterIndex >= CharacterCount) return;
+    std::vector<bool> treated = TreatedPatients(prefs);
+    if (treated[std::size_t(selectedCharacterIndex)]) return;
+    treated[std::size_t(selectedCharacterIndex)] = true;
+    std::vector<std::string> entries;
+    for (bool t : treated) entries.emplace_back(t ? "1" : "0");
+    prefs.SetString(prefkeys::TreatedPatients, JoinWithCommas(entries));
+    prefs.Save();
+}
+
+int GlobalVariables::FirstCardToShow(const PreferenceStore& prefs, int cards) {
+    const int last = selectedCharacterIndex;
+    if (last < 0 || last >= cards) return 0;
+    const bool treated = TreatedPatients(prefs)[std::size_t(last)];
+    return treated && last + 1 < cards ? last + 1 : last;
+}
+
 void GlobalVariables::DeclareCalls(CallTable& t) {
     t.Add("DisableLog", &GlobalVariables::DisableLog);
 }

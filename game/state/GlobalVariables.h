@@ -50,6 +50,14 @@ class GlobalVariables : public Behaviour<GlobalVariables> {
     // True when a patient was unlocked.
     static bool UnlockNextCharacter(PreferenceStore& prefs);
 
+    // The patients whose treatment reached its end at least once, by patient index (CharacterCount).
+    static std::vector<bool> TreatedPatients(const PreferenceStore& prefs);
+    // Records that the selected patient's treatment reached its end, and saves the store.
+    static void MarkSelectedTreated(PreferenceStore& prefs);
+    // The card the patient selection brings into view first, of `cards`: the patient after the one
+    // just treated (the last card stays), else the one last picked.
+    static int FirstCardToShow(const PreferenceStore& prefs, int cards);
+
     static void DeclareCalls(CallTable& t);
 };
 

@@ -34,6 +34,9 @@ inline constexpr std::string_view SixDayCount = "SixDayCount";
 inline constexpr std::string_view LevelReward = "LevelReward";
 // text: date and time of the last pause or quit; absent -> the daily rewards start a new series.
 inline constexpr std::string_view QuitTime = "VremeQuit";
+// text: one entry per patient joined with ",", "1" for a patient whose treatment reached its end at
+// least once; absent or any other entry -> not treated. Written at the end of every treatment.
+inline constexpr std::string_view TreatedPatients = "TreatedPatients";
 // int: 1 once the small promotion panel was enabled while the device was online.
 inline constexpr std::string_view NativeAdsHandle = "NativeAdsHandle";
 // int: 1 once the large promotion panel was enabled while the device was online.

@@ -53,6 +53,8 @@ TEST(AutoPlayGame, TreatsEveryPatientToTheEndAndOpensTheNextOnlyAfterTheNewest) 
     EXPECT_EQ(after.back().lastUnlocked, 8);
     EXPECT_EQ(world.prefs->GetString(prefkeys::CharacterLocks),
               "ja,sugi,bugi,botko,smotko,tatko,ratko,bulatko,bekrim,nein");
+    // Each patient treated to the end is recorded for the selection's stars.
+    EXPECT_EQ(world.prefs->GetString(prefkeys::TreatedPatients), "1,1,1,1,1,1,1,1,0,0");
     EXPECT_TRUE(world.links.opened.empty());
 }
 

@@ -225,7 +225,7 @@ TEST(AutoPlayTools, APatientThatCannotBeFinishedIsReportedAndTheNextIsPlayed) {
         const char* why;
     };
     for (const Case& c :
-         {Case{60, 2, "Stuck: spot 1 still not done"}, Case{12, 1, "not done within 12.0 s"}}) {
+         {Case{60, 2, "Stuck: spot 1 still not done"}, Case{14, 1, "not done within 14.0 s"}}) {
         SCOPED_TRACE(c.why);
         auto owner = ToolsWorld("stuck-" + std::to_string(int(c.patientSeconds)));
         test::AutoPlayWorld& world = *owner;

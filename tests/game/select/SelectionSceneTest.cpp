@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,50 @@ TEST_P(SelectionArrival, FirstPatientInFrontAndNoCardLocked) {
 INSTANTIATE_TEST_SUITE_P(Stores, SelectionArrival,
                          ::testing::Values(StoreCase{"FirstStart", false, GlobalVariables::FirstStartLocks},
                                            StoreCase{"LaterStart", true, GlobalVariables::AllOpenLocks}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- back from a treatment
+
+struct ReturnCase {
+    const char* name;
+    std::string treated;  // the stored list ("" for none)
+    int lastPicked;
+    int inFront;
+    std::vector<int> starred;
+};
+
+class SelectionReturn : public SelectWorld, public ::testing::WithParamInterface<ReturnCase> {};
+
+// The row glides to the patient after the one just treated (the last one stays), or to the one last
+// picked when that treatment did not end; every treated patient wears a star. The rest of the row is
+// laid out, scaled and shaded as on arrival.
+TEST_P(SelectionReturn, RowShowsTheNextPatientAndStarsTheTreated) {
+    const ReturnCase& c = GetParam();
+    if (!c.treated.empty()) prefs->SetString(prefkeys::TreatedPatients, c.treated);
+    Arrive([&] { GlobalVariables::selectedCharacterIndex = c.lastPicked; });
+    ASSERT_TRUE(Settle()) << h->Log();
+    EXPECT_EQ(RestingCard(), c.inFront);
+    EXPECT_EQ(List().currentCharacter, c.inFront);
+    EXPECT_NEAR(ScreenPointOf(CardButton(c.inFront)).x,
+                ScreenPointOf(Get(std::string(Menu) + "ScrollView")).x, 0.5f);
+    for (int k = 0; k < LevelSelectManager::CardCount; ++k) {
+        EXPECT_FLOAT_EQ(ScaleOf(k),
+                        k == c.inFront ? List().focusedElementScale : List().unfocusedElementsScale)
+            << "card " << k;
+        const bool starred = std::count(c.starred.begin(), c.starred.end(), k) > 0;
+        EXPECT_EQ(Holder(k).transform().Find("TreatedBadge") != nullptr, starred) << "card " << k;
+    }
+    EXPECT_EQ(Errors(h->log), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SelectionReturn,
+                         ::testing::Values(ReturnCase{"FirstTreated", "1,0,0,0,0,0,0,0,0,0", 0, 1, {0}},
+                                           ReturnCase{"MiddleTreated", "1,0,1,0,0,0,0,0,0,0", 2, 3, {0, 2}},
+                                           ReturnCase{"LastTreatedStays", "0,0,0,0,0,0,0,1,0,0", 7, 7, {7}},
+                                           ReturnCase{
+                                               "PickedButNotFinished", "1,0,0,0,0,0,0,0,0,0", 4, 4, {0}},
+                                           ReturnCase{"DamagedList", "yes,,1,x", 0, 0, {2}},
+                                           ReturnCase{"NothingStored", "", 3, 3, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- dragging
