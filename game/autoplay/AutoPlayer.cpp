@@ -32,6 +32,8 @@ constexpr const char* ItemsCover = "ItemsCoverImage";
 constexpr double OpeningSeconds = 4.4;
 // From the last page to the patient selection: the camera, the next-patient button, the cover.
 constexpr double LeavingSeconds = 25;
+// After the camera: the flash (under half a second) has faded.
+constexpr int PhotoFrames = 40;
 
 bool StripUsable(const LevelManager& level) {
     const Animator* strip = level.itemsHolderAnimator.get();
@@ -323,6 +325,11 @@ Task<bool> AutoPlayer::PlayTreatment(int patient, PatientReport& report) {
         cameraPressed =
             co_await finger.WaitFor([level] { return level && ActiveObject(level->nextPatientButton); }, 3,
                                     "the next-patient button after the camera");
+        // The photo, once the flash has faded.
+        if (cameraPressed) {
+            co_await finger.Frames(PhotoFrames);
+            Picture(who + "-photo");
+        }
     }
     report.itemsDone = CountDone(items) + (cameraPressed ? 1 : 0);
     const bool left = co_await LeaveTreatment();

@@ -211,8 +211,9 @@ TEST(AutoPlayTools, WorksEveryKindOfToolInAnOrderInWhichEachCanFinish) {
     EXPECT_EQ(r.itemsDone, 8) << world.Stuck();
     EXPECT_EQ(world.lines.at(0).rfind("patient 1: ", 0), 0u) << world.lines[0];
     EXPECT_EQ(world.h.runtime.activeSceneName(), "CharacterSelect");
-    EXPECT_EQ(pictures, (std::vector<std::string>{"patient1-phase1-start", "patient1-phase1-done",
-                                                  "patient1-phase2-start", "patient1-phase2-done"}));
+    EXPECT_EQ(pictures,
+              (std::vector<std::string>{"patient1-phase1-start", "patient1-phase1-done",
+                                        "patient1-phase2-start", "patient1-phase2-done", "patient1-photo"}));
     EXPECT_EQ(world.Stuck(), "") << "nothing needed a second try";
 }
 
