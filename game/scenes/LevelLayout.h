@@ -55,7 +55,7 @@ std::vector<glm::vec2> HealthyTeeth();
 // The item strip: its items stand in rows at y -600 / -540 of their parent, which is lifted by
 // ItemsLift so that the rows sit at the bottom of the screen.
 inline constexpr int DistanceBetweenPhases = 1000;
-inline constexpr float ItemsLift = 60;
+inline constexpr float ItemsLift = 88;  // keeps the tools 64 units clear of the bottom edge
 inline constexpr glm::vec2 ItemSize{114, 114};
 
 }  // namespace tt::levelscene

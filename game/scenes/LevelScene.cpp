@@ -209,7 +209,7 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     strip.AddComponent<CanvasGroup>();
     strip.AddComponent<ItemStrip>();
     strip.AddComponent<Animator>(level::ItemStripController());
-    kit::Picture(strip.transform(), "StripBackground", "item_strip", {0, -548}, {740, 236})
+    kit::Picture(strip.transform(), "StripBackground", "item_strip", {0, -518}, {740, 256})
         .GetComponent<Image>()
         ->raycastTarget = false;
     GameObject& phases = kit::Node(strip.transform(), "Phases", {0, 0}, {720, 1280});
@@ -226,16 +226,16 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     GameObject& inner = kit::Node(phases.transform(), "InnerItems", {0, ItemsLift}, {720, 1280});
     GameObject& sideTools = kit::Node(strip.transform(), "SideTools", {0, 0}, {720, 1280});
     GameObject& cover =
-        kit::Picture(strip.transform(), "ItemsCoverImage", "item_strip", {0, -548}, {740, 236});
+        kit::Picture(strip.transform(), "ItemsCoverImage", "item_strip", {0, -518}, {740, 256});
     cover.GetComponent<Image>()->color = kit::colors::Sun;
 
     // The bar of buttons a held tool hides.
     GameObject& bar = kit::Stretch(content, "ButtonsHolder");
     GameObject& previous = kit::MakeButton(bar.transform(), "PreviousPhaseButton", "btn_arrow_left",
-                                           {-318, -545}, {76, 110}, &levelObject, "PreviousPhaseClicked");
+                                           {-306, -517}, {100, 116}, &levelObject, "PreviousPhaseClicked");
     previous.SetActive(false);
-    GameObject& next = kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {318, -545},
-                                       {76, 110}, &levelObject, "NextPhaseClicked");
+    GameObject& next = kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {306, -517},
+                                       {100, 116}, &levelObject, "NextPhaseClicked");
     auto arrow = std::make_shared<AnimatorController>("NextPhaseButtonController");
     arrow->AddState("NextPhaseButtonStill",
                     ClipBuilder("NextPhaseButtonStill", 0.01f).Scale("", {{0, 1.0f}}).Build());
@@ -256,7 +256,7 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
                     &levelObject, "OpenSettings");
     kit::MakeButton(settingsButtons.transform(), "TurnButton", "btn_restart", {0, -130}, {100, 100},
                     &levelObject, "ToggleTurnHandButton");
-    kit::MakeButton(settingsButtons.transform(), "CloseSettingsButton", "btn_close", {0, -240}, {90, 90},
+    kit::MakeButton(settingsButtons.transform(), "CloseSettingsButton", "btn_close", {0, -250}, {100, 100},
                     &levelObject, "CloseSettings");
 
     GameObject& nextPatient = kit::MakeButton(content, "NextPatientButton", "btn_next", {0, -250}, {210, 210},
@@ -275,8 +275,8 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
         kit::Node(content, "TutorialHolder2", {106, -140}, {170, 150}, kit::anchor::TopLeft);
     tutorial2.SetActive(false);
     GameObject& mainButtons = kit::Node(content, "MainButtonsHolder", {0, 0}, {120, 120}, kit::anchor::Right);
-    GameObject& throat = kit::MakeButton(content, "ThroatCloseButton", "btn_close", {0, 0}, {90, 90}, nullptr,
-                                         {}, {}, kit::anchor::TopRight);
+    GameObject& throat = kit::MakeButton(content, "ThroatCloseButton", "btn_close", {0, 0}, {100, 100},
+                                         nullptr, {}, {}, kit::anchor::TopRight);
     throat.SetActive(false);
     kit::Node(content, "PhaseOneTreatmentBoard", {0, 0}, {300, 200}, kit::anchor::BottomLeft);
     kit::Node(content, "PhaseTwoTreatmentBoard", {0, 0}, {300, 200}, kit::anchor::BottomLeft);
