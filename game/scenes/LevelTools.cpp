@@ -421,19 +421,19 @@ void XRayLooks(const ItemPlaces& s, GameObject& tool, HoldItemOverItem& hold) {
 
 void BloodPressureLooks(GameObject& tool) {
     GameObject& display = kit::Node(tool.transform(), "Display", {0, -80}, {110, 66});
-    kit::AddImage(display, "", {0.15f, 0.2f, 0.3f, 0.9f}).raycastTarget = false;
+    kit::AddImage(display, "message_panel").raycastTarget = false;
     GameObject& text =
-        kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 64}, kit::colors::White);
+        kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 64}, kit::colors::Ink);
     auto& meter = tool.AddComponent<BloodPressureGenerator>();
     meter.bloodPressureText = text.GetComponent<Text>();
     // The meter takes the temperature too; its taps move the readout on.
     GameObject& thermometer = kit::Node(tool.transform(), "Thermometer", {0, -132}, {110, 32});
-    kit::AddImage(thermometer, "", {0.15f, 0.2f, 0.3f, 0.9f}).raycastTarget = false;
+    kit::AddImage(thermometer, "message_panel").raycastTarget = false;
     auto& events = *tool.GetComponent<AnimEvents>();
     GameObject& reading =
         kit::Label(thermometer.transform(), "Reading",
                    AnimEvents::Reading(events.thermometerValue + AnimEvents::ThermometerStep), 18, {0, 0},
-                   {100, 30}, kit::colors::White);
+                   {100, 30}, kit::colors::Ink);
     events.thermometerText = reading.GetComponent<Text>();
 }
 
@@ -630,7 +630,7 @@ void Plaster(Tools& b) {
     b.Put(9, MakeTapingTool(b.s,
                             {.name = "Plaster",
                              .art = "tool_plaster",
-                             .places = {OnScreen({-190, -118}), OnScreen({190, -118})},
+                             .places = {OnScreen({-165, -118}), OnScreen({165, -118})},
                              .look = lip,
                              .sound = "BandageSound",
                              .makesSad = true},
@@ -643,7 +643,7 @@ void BloodPressureMeter(Tools& b) {
     GameObject& meter = MakeTapingTool(b.s,
                                        {.name = "BPMeter",
                                         .art = "tool_bp_meter",
-                                        .places = {OnScreen({-150, 40}), OnScreen({150, 40})},
+                                        .places = {OnScreen({-130, -5}), OnScreen({130, -5})},
                                         .look = cheek,
                                         .sound = "StetoscopeSound"},
                                        b.meter);
