@@ -106,11 +106,14 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
         return Fail(error, "SDL's video already runs without a display");
 
     if (options.headless) {
-        surface_ =
-            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        float scale = std::clamp(options.headlessScale, 0.25f, 4.f);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(std::lround(kLogicalWidth * scale)),
+                                                  int(std::lround(kLogicalHeight * scale)), 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
         if (!surface_) return Fail(error, std::string("no memory for the picture: ") + SDL_GetError());
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) return Fail(error, std::string("no software renderer: ") + SDL_GetError());
+        if (scale != 1) SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     } else {
         int width = options.windowWidth, height = options.windowHeight;
         if (width <= 0 || height <= 0) FitWindow(width, height);

@@ -31,6 +31,8 @@ struct SdlBackendOptions {
     // Headless only: rasterise every presented frame. Off, only frames to be captured are drawn, as
     // nobody sees the others.
     bool drawEveryFrame = true;
+    // Headless only: pixels of the picture per logical pixel, as a window that much larger draws it.
+    float headlessScale = 1;
     // Sound through SDL2_mixer (window mode; headless runs have a mixer that only keeps time).
     bool sound = true;
     std::string title = "Tooth Town";
@@ -76,7 +78,8 @@ class SdlBackend : public Backend {
     bool headless() const override { return window_ == nullptr; }
 
     // The next frame presented is also saved as a PNG file at each path (the picture as the window
-    // shows it, letterbox included; headless, 720 x 1280). Folders must exist. Each file is logged.
+    // shows it, letterbox included; headless, 720 x 1280 times its scale). Folders must exist. Each file is
+    // logged.
     void CaptureNextPresent(std::filesystem::path path);
     int capturesWritten() const { return capturesWritten_; }
     int captureFailures() const { return captureFailures_; }
@@ -90,7 +93,7 @@ class SdlBackend : public Backend {
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
-    // Headless: the surface frames are drawn into (720 x 1280, RGBA), current after Present.
+    // Headless: the surface frames are drawn into (720 x 1280 times its scale, RGBA), current after Present.
     SDL_Surface* surface() const { return surface_; }
     SdlDrawer& drawer() { return *drawer_; }
 
