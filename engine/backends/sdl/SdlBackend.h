@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/audio/Mixer.h"
+#include "engine/backends/sdl/FramePacer.h"
+#include "engine/backends/sdl/ShownFrame.h"
 #include "engine/core/Backend.h"
 
 struct SDL_Renderer;
@@ -64,11 +66,13 @@ class SdlBackend : public Backend {
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     // Headless and fixed clock: exactly 1/60. Otherwise the real time since the previous call,
-    // at most 0.1 s. Without vsync that holds frames back (none, or one that does not wait), or while
-    // minimised, it first waits out the rest of a 60th of a second, so an idle game never spins a core.
+    // at most 0.1 s. Where no present held the loop back (no vsync, one that does not wait, a frame not
+    // shown, a minimised window) it first waits for the frame's turn (FramePacer), so an idle game never
+    // spins a core.
     float NextFrameDelta() override;
     void PollEvents(std::vector<InputEvent>& out) override;
-    // Draws the list, saves the captures asked for, and shows the frame.
+    // Draws the list, saves the captures asked for, and shows the frame. A window is not drawn while
+    // minimised, nor when the list draws what it already shows (ShownFrame).
     void Present(const DrawList& list) override;
     Mixer& mixer() override { return *mixer_; }
     int screenWidth() const override { return kLogicalWidth; }
@@ -89,6 +93,8 @@ class SdlBackend : public Backend {
     // The display stays awake while on (the game's request).
     void SetKeepScreenOn(bool keep);
     bool vsync() const { return vsync_; }
+    // Whether the last frame was drawn and shown (window mode).
+    bool presented() const { return presented_; }
     int presentCount() const { return presentCount_; }
 
     SDL_Window* window() const { return window_; }
@@ -105,7 +111,6 @@ class SdlBackend : public Backend {
     void ReleaseMouse(std::vector<InputEvent>& out);
     int PointerForFinger(std::int64_t finger, bool allocate);
     void ReleaseFinger(std::int64_t finger);
-    void Pace(std::uint64_t now);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -123,8 +128,10 @@ class SdlBackend : public Backend {
     bool mouseDown_ = false;
     glm::vec2 lastMouse_{0, 0};
     int keepScreenOn_ = -1;  // unknown until first set
-    std::uint64_t lastCounter_ = 0;
-    double averageFrame_ = 1.0 / 60;  // seconds between frames, smoothed
+    FramePacer pacer_{false};
+    ShownFrame shown_;
+    bool presented_ = false;
+    double lastStart_ = 0;  // seconds
     bool clockStarted_ = false;
     struct Finger {
         std::int64_t id;
@@ -135,6 +142,7 @@ class SdlBackend : public Backend {
     int capturesWritten_ = 0;
     int captureFailures_ = 0;
     int presentCount_ = 0;
+    int drawnCount_ = 0;
 };
 
 }  // namespace tt
