@@ -162,9 +162,10 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::
     // size, so it is blended straight in.
     int width = int(std::lround(rect.w)), height = int(std::lround(rect.h));
     int mirror = degrees == 0 ? int(flip) : 0;
-    SDL_Texture* copy = width * height <= 4096 * 4096
-                            ? ExactCopy(source, texture, uvMin, uvMax, part, width, height, mirror)
-                            : nullptr;
+    const Exact* exactCopy = width * height <= 4096 * 4096
+                                 ? ExactCopy(source, texture, uvMin, uvMax, part, width, height, mirror)
+                                 : nullptr;
+    SDL_Texture* copy = exactCopy ? exactCopy->texture : nullptr;
     // Otherwise upright pictures go through the triangles, which SDL already copies as a rectangle.
     if (!copy && degrees == 0 && flip == SDL_FLIP_NONE) return false;
 
@@ -175,10 +176,17 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::
         SDL_Rect target{int(std::lround(rect.x + rect.w / 2 - float(width) / 2)),
                         int(std::lround(rect.y + rect.h / 2 - float(height) / 2)), width, height};
         // Exact copies sample nearest, as the renderer's triangles would: a smooth turn costs twice as much.
-        if (degrees == 0)
+        if (degrees == 0) {
+            bool plain = exactCopy->opaque && color.a == 255;
+            if (plain) SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer, copy, nullptr, &target);  // mirrored in the copy itself
-        else
+            if (plain) {
+                SDL_RenderFlush(renderer);  // the mode is read when the copy runs
+                SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+            }
+        } else {
             SDL_RenderCopyEx(renderer, copy, nullptr, &target, degrees, nullptr, flip);
+        }
     } else if (degrees == 0) {
         SDL_RenderCopyExF(renderer, texture, &part, &rect, 0, nullptr, flip);
     } else {
@@ -193,8 +201,9 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::
     return true;
 }
 
-SDL_Texture* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* texture, glm::vec2 uvMin,
-                                  glm::vec2 uvMax, const SDL_Rect& part, int width, int height, int flip) {
+const SdlDrawer::Exact* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* texture, glm::vec2 uvMin,
+                                             glm::vec2 uvMax, const SDL_Rect& part, int width, int height,
+                                             int flip) {
     if (width <= 0 || height <= 0) return nullptr;
     auto fixed = [](float uv) { return int(std::lround(uv * 65536.f)); };
     ExactKey key{
@@ -202,7 +211,7 @@ SDL_Texture* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* texture, gl
     if (auto it = exactByKey.find(key); it != exactByKey.end()) {
         exact.splice(exact.begin(), exact, it->second);
         it->second->frame = frame;
-        return it->second->texture;
+        return &*it->second;
     }
     // When this frame's copies alone fill the budget, the rest of it is drawn from the textures: evicting
     // copies still in use would make every one of them again every frame.
@@ -225,13 +234,18 @@ SDL_Texture* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* texture, gl
     SDL_RenderCopy(renderer, texture, whole ? nullptr : &part, nullptr);
     SDL_RenderFlush(renderer);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    if (flip) {
-        // Mirrored in memory: read back, rows and columns swapped, into a texture of its own.
-        std::vector<Uint32> pixels(std::size_t(width) * std::size_t(height));
-        bool read = SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), width * 4) == 0;
-        SDL_SetRenderTarget(renderer, previous);
+    // Read back to mirror it in memory and to learn whether it is opaque: an opaque copy shown at full alpha
+    // is copied row by row instead of blended, several times faster for backgrounds.
+    std::vector<Uint32> pixels(std::size_t(width) * std::size_t(height));
+    bool read = SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), width * 4) == 0;
+    SDL_SetRenderTarget(renderer, previous);
+    if (!read) {
         SDL_DestroyTexture(copy);
-        copy = read ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height) : nullptr;
+        return nullptr;
+    }
+    if (flip) {
+        SDL_DestroyTexture(copy);
+        copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
         if (!copy) return nullptr;
         if (flip & SDL_FLIP_HORIZONTAL)
             for (int y = 0; y < height; ++y)
@@ -241,13 +255,18 @@ SDL_Texture* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* texture, gl
                 std::swap_ranges(pixels.begin() + y * width, pixels.begin() + (y + 1) * width,
                                  pixels.begin() + (height - 1 - y) * width);
         SDL_UpdateTexture(copy, nullptr, pixels.data(), width * 4);
-    } else {
-        SDL_SetRenderTarget(renderer, previous);
+    }
+    bool opaque = false;
+    if (SDL_PixelFormat* described = SDL_AllocFormat(format)) {
+        Uint32 alpha = described->Amask;
+        opaque =
+            std::all_of(pixels.begin(), pixels.end(), [alpha](Uint32 p) { return (p & alpha) == alpha; });
+        SDL_FreeFormat(described);
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
 
-    exact.push_front({key, copy, frame});
+    exact.push_front({key, copy, frame, opaque});
     exactByKey[key] = exact.begin();
     exactBytes += bytes;
     while (exactBytes > exactBudget && exact.size() > 1 && exact.back().frame != frame) {
@@ -257,7 +276,7 @@ SDL_Texture* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* texture, gl
         exactByKey.erase(oldest.key);
         exact.pop_back();
     }
-    return copy;
+    return &exact.front();
 }
 
 void SdlDrawer::ClearCaches() {

@@ -53,7 +53,8 @@ class SdlDrawer {
     // The part of the texture shown (uv, `part` in texture pixels) scaled once to exactly width x height
     // pixels, kept in least-recently-used order within the budget; null when it cannot be made or the
     // budget is full of copies this frame uses. `flip` (SDL_RendererFlip bits) mirrors the copy.
-    SDL_Texture* ExactCopy(std::uint64_t source, SDL_Texture* texture, glm::vec2 uvMin, glm::vec2 uvMax,
+    struct Exact;
+    const Exact* ExactCopy(std::uint64_t source, SDL_Texture* texture, glm::vec2 uvMin, glm::vec2 uvMax,
                            const SDL_Rect& part, int width, int height, int flip);
     void DrawText(const tt::DrawText& text, float scale);
     // Sets the renderer's clip for an item; false when the clip leaves nothing of it to draw.
@@ -78,6 +79,7 @@ class SdlDrawer {
         ExactKey key;
         SDL_Texture* texture;
         std::uint64_t frame;  // last drawn in
+        bool opaque;          // every pixel
     };
 
     SDL_Renderer* renderer;
