@@ -43,11 +43,13 @@ std::vector<PicturePtr> Pictures() {
     return out;
 }
 
+// range(1): the window's pixels per logical pixel, in hundredths (a window 1.35 times the logical size).
 void Frames(benchmark::State& state, Layout layout) {
     const int count = int(state.range(0));
     LogCapture quiet;
     SdlBackendOptions options;
     options.headless = true;
+    options.headlessScale = float(state.range(1)) / 100.f;
     std::string error;
     auto backend = SdlBackend::Create(options, &error);
     if (!backend) {
@@ -87,12 +89,25 @@ void Frames(benchmark::State& state, Layout layout) {
         }
     }
     state.counters["sprites"] = count;
+    state.counters["scale"] = double(options.headlessScale);
 }
-BENCHMARK_CAPTURE(Frames, upright, Layout::Upright)->Arg(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, mirrored, Layout::Mirrored)->Arg(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, turned, Layout::Turned)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, upright, Layout::Upright)
+    ->Args({300, 100})
+    ->Args({300, 135})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, mirrored, Layout::Mirrored)
+    ->Args({300, 100})
+    ->Args({300, 135})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, turned, Layout::Turned)
+    ->Args({300, 100})
+    ->Args({300, 135})
+    ->Unit(benchmark::kMillisecond);
 // Half mirrored, one in ten turned: how a treatment scene mixes them.
-BENCHMARK_CAPTURE(Frames, mixed, Layout::Mixed)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, mixed, Layout::Mixed)
+    ->Args({300, 100})
+    ->Args({300, 135})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

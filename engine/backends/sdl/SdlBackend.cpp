@@ -106,11 +106,14 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
         return Fail(error, "SDL's video already runs without a display");
 
     if (options.headless) {
-        surface_ =
-            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        float scale = std::clamp(options.headlessScale, 0.25f, 4.f);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(std::lround(kLogicalWidth * scale)),
+                                                  int(std::lround(kLogicalHeight * scale)), 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
         if (!surface_) return Fail(error, std::string("no memory for the picture: ") + SDL_GetError());
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) return Fail(error, std::string("no software renderer: ") + SDL_GetError());
+        if (scale != 1) SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     } else {
         int width = options.windowWidth, height = options.windowHeight;
         if (width <= 0 || height <= 0) FitWindow(width, height);
@@ -118,6 +121,9 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // Pictures are rasterised at about the size they are shown; smooth filtering hides the rest.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // A software renderer's picture goes to the window as it is: SDL would otherwise hand it to an OpenGL
+        // renderer of its own each frame, which without a GPU rasterises it again on every core.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    width, height, flags);
         if (!window_) return Fail(error, std::string("no window: ") + SDL_GetError());
@@ -131,6 +137,7 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer_, &info) == 0)
             vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        pacer_ = FramePacer(vsync_);
         // Letterboxed at any scale: whole-number scaling would leave wide bars on most screens.
         SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
         SDL_RenderSetIntegerScale(renderer_, SDL_FALSE);
@@ -153,6 +160,9 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (window_ && clockStarted_)
+        Log::Info("Window: " + std::to_string(drawnCount_) +
+                  " frames drawn; between frames: " + pacer_.Summary());
     drawer_.reset();  // its textures belong to the renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -166,33 +176,26 @@ SdlBackend::~SdlBackend() {
 
 float SdlBackend::NextFrameDelta() {
     if (!window_) return kFrame;
-    std::uint64_t now = SDL_GetPerformanceCounter();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    auto seconds = [&] { return double(SDL_GetPerformanceCounter()) / frequency; };
+    // A recorded run keeps real time aside, and its frames are held to 60 whatever the display does.
+    bool shownAndWaited = presented_ && !minimized_ && !fixedClock_;
+    double now = seconds();
+    for (double wait = pacer_.Wait(now, shownAndWaited); wait >= 0.001;
+         wait = pacer_.Wait(now, shownAndWaited)) {
+        SDL_Delay(Uint32(wait * 1000));
+        now = seconds();
+    }
+    pacer_.Started(now);
     if (!clockStarted_) {
         clockStarted_ = true;
-        lastCounter_ = now;
+        lastStart_ = now;
         return kFrame;
     }
-    // Without vsync nothing else would hold the loop back. A renderer may also claim vsync and not wait
-    // (virtual displays, some drivers), and minimised windows often present at once: frames that keep
-    // coming faster than 70 a second are held back too.
-    if (fixedClock_ || !vsync_ || minimized_ || averageFrame_ < 1.0 / 70) Pace(now);
-    now = SDL_GetPerformanceCounter();
-    double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
-    lastCounter_ = now;
-    averageFrame_ += (seconds - averageFrame_) * 0.1;
+    double elapsed = now - lastStart_;
+    lastStart_ = now;
     if (fixedClock_) return kFrame;
-    return float(std::min(seconds, 0.1));
-}
-
-void SdlBackend::Pace(std::uint64_t now) {
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    const std::uint64_t due = lastCounter_ + std::uint64_t(frequency * kFrame);
-    while (now < due) {
-        double left = double(due - now) / frequency;
-        if (left < 0.001) break;  // not worth another sleep
-        SDL_Delay(Uint32(left * 1000));
-        now = SDL_GetPerformanceCounter();
-    }
+    return float(std::min(elapsed, 0.1));
 }
 
 // ---------------------------------------------------------------- events
@@ -263,10 +266,15 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& out)
         case SDL_RENDER_DEVICE_RESET:
             // Textures are remade on their next use.
             drawer_->ClearCaches();
+            shown_.Forget();
             return;
 
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    shown_.Forget();
+                    return;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     ReleaseMouse(out);
                     SetPaused(true, out);
@@ -281,6 +289,7 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& out)
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     minimized_ = false;
+                    shown_.Forget();
                     SetPaused(false, out);
                     return;
                 case SDL_WINDOWEVENT_CLOSE:
@@ -358,7 +367,13 @@ void SdlBackend::CaptureNextPresent(std::filesystem::path path) {
 void SdlBackend::Present(const DrawList& list) {
     ++presentCount_;
     if (!drawEveryFrame_ && captures_.empty()) return;
+    // A window keeps showing the last frame while nothing changes, and nobody sees a minimised one.
+    presented_ = false;
+    if (window_ && captures_.empty() && (minimized_ || shown_.Unchanged(list))) return;
     drawer_->Draw(list);
+    if (window_) shown_.Shown(list);
+    presented_ = true;
+    ++drawnCount_;
     if (!captures_.empty()) {
         std::string error;
         SDL_Surface* shot = SdlScreenshot::Read(renderer_, &error);

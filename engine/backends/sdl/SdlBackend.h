@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/audio/Mixer.h"
+#include "engine/backends/sdl/FramePacer.h"
+#include "engine/backends/sdl/ShownFrame.h"
 #include "engine/core/Backend.h"
 
 struct SDL_Renderer;
@@ -31,6 +33,8 @@ struct SdlBackendOptions {
     // Headless only: rasterise every presented frame. Off, only frames to be captured are drawn, as
     // nobody sees the others.
     bool drawEveryFrame = true;
+    // Headless only: pixels of the picture per logical pixel, as a window that much larger draws it.
+    float headlessScale = 1;
     // Sound through SDL2_mixer (window mode; headless runs have a mixer that only keeps time).
     bool sound = true;
     std::string title = "Tooth Town";
@@ -62,11 +66,13 @@ class SdlBackend : public Backend {
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     // Headless and fixed clock: exactly 1/60. Otherwise the real time since the previous call,
-    // at most 0.1 s. Without vsync that holds frames back (none, or one that does not wait), or while
-    // minimised, it first waits out the rest of a 60th of a second, so an idle game never spins a core.
+    // at most 0.1 s. Where no present held the loop back (no vsync, one that does not wait, a frame not
+    // shown, a minimised window) it first waits for the frame's turn (FramePacer), so an idle game never
+    // spins a core.
     float NextFrameDelta() override;
     void PollEvents(std::vector<InputEvent>& out) override;
-    // Draws the list, saves the captures asked for, and shows the frame.
+    // Draws the list, saves the captures asked for, and shows the frame. A window is not drawn while
+    // minimised, nor when the list draws what it already shows (ShownFrame).
     void Present(const DrawList& list) override;
     Mixer& mixer() override { return *mixer_; }
     int screenWidth() const override { return kLogicalWidth; }
@@ -76,7 +82,8 @@ class SdlBackend : public Backend {
     bool headless() const override { return window_ == nullptr; }
 
     // The next frame presented is also saved as a PNG file at each path (the picture as the window
-    // shows it, letterbox included; headless, 720 x 1280). Folders must exist. Each file is logged.
+    // shows it, letterbox included; headless, 720 x 1280 times its scale). Folders must exist. Each file is
+    // logged.
     void CaptureNextPresent(std::filesystem::path path);
     int capturesWritten() const { return capturesWritten_; }
     int captureFailures() const { return captureFailures_; }
@@ -86,11 +93,13 @@ class SdlBackend : public Backend {
     // The display stays awake while on (the game's request).
     void SetKeepScreenOn(bool keep);
     bool vsync() const { return vsync_; }
+    // Whether the last frame was drawn and shown (window mode).
+    bool presented() const { return presented_; }
     int presentCount() const { return presentCount_; }
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
-    // Headless: the surface frames are drawn into (720 x 1280, RGBA), current after Present.
+    // Headless: the surface frames are drawn into (720 x 1280 times its scale, RGBA), current after Present.
     SDL_Surface* surface() const { return surface_; }
     SdlDrawer& drawer() { return *drawer_; }
 
@@ -102,7 +111,6 @@ class SdlBackend : public Backend {
     void ReleaseMouse(std::vector<InputEvent>& out);
     int PointerForFinger(std::int64_t finger, bool allocate);
     void ReleaseFinger(std::int64_t finger);
-    void Pace(std::uint64_t now);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -120,8 +128,10 @@ class SdlBackend : public Backend {
     bool mouseDown_ = false;
     glm::vec2 lastMouse_{0, 0};
     int keepScreenOn_ = -1;  // unknown until first set
-    std::uint64_t lastCounter_ = 0;
-    double averageFrame_ = 1.0 / 60;  // seconds between frames, smoothed
+    FramePacer pacer_{false};
+    ShownFrame shown_;
+    bool presented_ = false;
+    double lastStart_ = 0;  // seconds
     bool clockStarted_ = false;
     struct Finger {
         std::int64_t id;
@@ -132,6 +142,7 @@ class SdlBackend : public Backend {
     int capturesWritten_ = 0;
     int captureFailures_ = 0;
     int presentCount_ = 0;
+    int drawnCount_ = 0;
 };
 
 }  // namespace tt

@@ -18,32 +18,34 @@ SDL_Color ToColor(const glm::vec4& c) {
 }
 
 // Two triangles over corners in the list's order (lower left, lower right, upper right, upper left), flipped
-// to SDL's top-left origin. v of the picture runs downwards from its top edge. SDL's software renderer copies
-// a quad it recognises as an axis-aligned rectangle instead of rasterising two triangles, about ten times
-// faster. It recognises one only when the first edge is vertical, hence the vertices start at the lower-right
-// corner. Its copy cannot turn a picture, yet it also takes quarter-turned quads for rectangles (showing them
-// unturned), so those are moved a hundredth of a pixel off axis to be drawn as triangles.
+// to SDL's top-left origin and multiplied by `unit` into the renderer's pixels. v of the picture runs
+// downwards from its top edge. SDL's software renderer copies a quad it recognises as an axis-aligned
+// rectangle instead of rasterising two triangles, about ten times faster. It recognises one only when the
+// first edge is vertical, hence the vertices start at the lower-right corner. Its copy cannot turn a picture,
+// yet it also takes quarter-turned quads for rectangles (showing them unturned), so those are moved a
+// hundredth of a pixel off axis to be drawn as triangles.
 void DrawCorners(SDL_Renderer* renderer, SDL_Texture* texture, const glm::vec2 (&corners)[4], glm::vec2 uvMin,
-                 glm::vec2 uvMax, SDL_Color color, float screenHeight) {
+                 glm::vec2 uvMax, SDL_Color color, float screenHeight, float unit) {
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     const glm::vec2 uv[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         int corner = (i + 1) % 4;
-        vertices[i].position = {corners[corner].x, screenHeight - corners[corner].y};
+        vertices[i].position = {corners[corner].x * unit, (screenHeight - corners[corner].y) * unit};
         vertices[i].color = color;
         vertices[i].tex_coord = {uv[corner].x, uv[corner].y};
     }
-    if (std::abs(corners[1].x - corners[0].x) < 0.01f) vertices[0].position.x += 0.01f;
+    if (std::abs(corners[1].x - corners[0].x) * unit < 0.01f) vertices[0].position.x += 0.01f;
     SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6);
 }
 
 // A picture shown as a rectangle (any turn, mirrored or not, but not sheared) can go to SDL's copy, which its
 // software renderer runs as a blit, several times faster than its triangle rasteriser. Fills in the copy's
-// destination (SDL's top-left origin), turn in degrees clockwise and mirroring; false for other shapes.
-bool AsRectangle(const glm::vec2 (&corners)[4], float screenHeight, SDL_FRect& rect, double& degrees,
-                 SDL_RendererFlip& flip) {
-    auto sdl = [&](int i) { return glm::vec2(corners[i].x, screenHeight - corners[i].y); };
+// destination (SDL's top-left origin, in list pixels times `unit`), turn in degrees clockwise and mirroring;
+// false for other shapes.
+bool AsRectangle(const glm::vec2 (&corners)[4], float screenHeight, float unit, SDL_FRect& rect,
+                 double& degrees, SDL_RendererFlip& flip) {
+    auto sdl = [&](int i) { return glm::vec2(corners[i].x, screenHeight - corners[i].y) * unit; };
     // Along the picture's top edge, left to right, and down its left edge, top to bottom.
     glm::vec2 topLeft = sdl(3), across = sdl(2) - topLeft, down = sdl(0) - topLeft;
     float width = glm::length(across), height = glm::length(down);
@@ -55,10 +57,19 @@ bool AsRectangle(const glm::vec2 (&corners)[4], float screenHeight, SDL_FRect& r
     glm::vec2 rectAcross = flip ? -across : across;
     degrees = std::atan2(double(rectAcross.y), double(rectAcross.x)) * (180.0 / 3.14159265358979323846);
     if (std::abs(degrees) < 1e-3) degrees = 0;
+    // Half turns are mirrorings both ways, so upright, mirrored and upside-down pictures are all plain
+    // copies.
+    if (std::abs(std::abs(degrees) - 180) < 1e-3) {
+        degrees = 0;
+        flip = SDL_RendererFlip(flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
+    }
     glm::vec2 centre = (sdl(0) + sdl(2)) * 0.5f;
     rect = {centre.x - width / 2, centre.y - height / 2, width, height};
     return true;
 }
+
+// Exact copies of texts are keyed apart from those of pictures.
+constexpr std::uint64_t kTextSource = std::uint64_t(1) << 63;
 
 }  // namespace
 
@@ -73,7 +84,13 @@ void SdlDrawer::Draw(const DrawList& list) {
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
     float scale = std::max(scaleX, scaleY);
     if (!(scale > 0)) scale = 1;
-    float screenHeight = float(list.screenHeight);
+    screenHeight = float(list.screenHeight);
+    // The software renderer scales every copy on its own, through a temporary picture and rounding each
+    // rectangle apart; it draws one pixel per pixel instead, the drawer placing everything in them.
+    unit = software ? scale : 1;
+    if (software) SDL_RenderSetScale(renderer, 1, 1);
+    exactBudget = std::size_t(double(ExactBudgetBytes) * double(std::max(1.f, unit * unit)));
+    ++frame;
 
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_Color clear = ToColor(list.clearColor);
@@ -83,23 +100,24 @@ void SdlDrawer::Draw(const DrawList& list) {
 
     for (const DrawItem& item : list.items) {
         if (item.kind == DrawItem::Kind::Quad) {
-            if (SetClip(item.quad.clip, screenHeight)) DrawQuad(item.quad, screenHeight, scale);
+            if (SetClip(item.quad.clip)) DrawQuad(item.quad, scale);
         } else if (item.textIndex >= 0 && std::size_t(item.textIndex) < list.texts.size()) {
             const tt::DrawText& text = list.texts[std::size_t(item.textIndex)];
-            if (SetClip(text.clip, screenHeight)) DrawText(text, screenHeight, scale);
+            if (SetClip(text.clip)) DrawText(text, scale);
         }
     }
     SDL_RenderSetClipRect(renderer, nullptr);
+    if (software) SDL_RenderSetScale(renderer, scaleX, scaleY);
 }
 
-bool SdlDrawer::SetClip(const ClipRect& clip, float screenHeight) {
+bool SdlDrawer::SetClip(const ClipRect& clip) {
     if (!clip.enabled) {
         SDL_RenderSetClipRect(renderer, nullptr);
         return true;
     }
-    int left = int(std::lround(clip.x)), right = int(std::lround(clip.x + clip.width));
-    int top = int(std::lround(screenHeight - (clip.y + clip.height))),
-        bottom = int(std::lround(screenHeight - clip.y));
+    int left = int(std::lround(clip.x * unit)), right = int(std::lround((clip.x + clip.width) * unit));
+    int top = int(std::lround((screenHeight - (clip.y + clip.height)) * unit)),
+        bottom = int(std::lround((screenHeight - clip.y) * unit));
     // SDL takes an empty rectangle for "no clipping"; an empty clip shows nothing, so the item is skipped.
     if (right <= left || bottom <= top) return false;
     SDL_Rect rect{left, top, right - left, bottom - top};
@@ -107,7 +125,7 @@ bool SdlDrawer::SetClip(const ClipRect& clip, float screenHeight) {
     return true;
 }
 
-void SdlDrawer::DrawQuad(const tt::DrawQuad& quad, float screenHeight, float scale) {
+void SdlDrawer::DrawQuad(const tt::DrawQuad& quad, float scale) {
     SDL_Color color = ToColor(quad.color);
     if (color.a == 0) return;
     SDL_Texture* texture = nullptr;
@@ -118,86 +136,87 @@ void SdlDrawer::DrawQuad(const tt::DrawQuad& quad, float screenHeight, float sca
         float height = glm::length(quad.corners[3] - quad.corners[0]) / std::max(span.y, 1e-3f) * scale;
         texture = textures.Get(*quad.picture, width, height);
         if (!texture) return;  // already logged; a solid block in its place would mislead
-        if (software && CopyQuad(texture, quad, color, screenHeight, scale)) return;
+        if (software && CopyQuad(texture, quad.picture->id(), quad.corners, quad.uvMin, quad.uvMax, color))
+            return;
     }
-    DrawCorners(renderer, texture, quad.corners, quad.uvMin, quad.uvMax, color, screenHeight);
+    DrawCorners(renderer, texture, quad.corners, quad.uvMin, quad.uvMax, color, screenHeight, unit);
 }
 
-bool SdlDrawer::CopyQuad(SDL_Texture* texture, const tt::DrawQuad& quad, SDL_Color color, float screenHeight,
-                         float scale) {
+bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::vec2 (&corners)[4],
+                         glm::vec2 uvMin, glm::vec2 uvMax, SDL_Color color) {
     SDL_FRect rect;
     double degrees = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
-    if (quad.uvMin.x > quad.uvMax.x || quad.uvMin.y > quad.uvMax.y) return false;
-    if (!AsRectangle(quad.corners, screenHeight, rect, degrees, flip)) return false;
+    if (uvMin.x > uvMax.x || uvMin.y > uvMax.y) return false;
+    if (!AsRectangle(corners, screenHeight, unit, rect, degrees, flip)) return false;
+    int textureWidth = 0, textureHeight = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return false;
+    SDL_Rect part{int(std::lround(uvMin.x * float(textureWidth))),
+                  int(std::lround(uvMin.y * float(textureHeight))), 0, 0};
+    part.w = int(std::lround(uvMax.x * float(textureWidth))) - part.x;
+    part.h = int(std::lround(uvMax.y * float(textureHeight))) - part.y;
+    if (part.w <= 0 || part.h <= 0) return false;
 
     // The renderer scales with blending by first scaling into a temporary picture, for every copy, which
-    // costs as much as the blending itself. A whole picture drawn at the renderer's own scale is instead
-    // copied from a texture of exactly its size, so it is blended straight in.
-    SDL_Texture* source = texture;
-    bool exactSize = false;
-    SDL_Rect target{0, 0, 0, 0};
-    if (scale == 1 && quad.uvMin == glm::vec2(0, 0) && quad.uvMax == glm::vec2(1, 1)) {
-        // Half turns are mirrorings both ways, so upright, mirrored and upside-down pictures all blend
-        // straight in.
-        if (std::abs(std::abs(degrees) - 180) < 1e-3) {
-            degrees = 0;
-            flip = SDL_RendererFlip(flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
-        }
-        int width = int(std::lround(rect.w)), height = int(std::lround(rect.h));
-        int mirror = degrees == 0 ? int(flip) : 0;
-        if (width * height <= 4096 * 4096)
-            if (SDL_Texture* copy = ExactCopy(*quad.picture, texture, width, height, mirror)) {
-                if (mirror) flip = SDL_FLIP_NONE;
-                source = copy;
-                exactSize = true;
-                target = {int(std::lround(rect.x + rect.w / 2 - float(width) / 2)),
-                          int(std::lround(rect.y + rect.h / 2 - float(height) / 2)), width, height};
-            }
-    }
+    // costs as much as the blending itself. The part shown is instead copied from a texture of exactly its
+    // size, so it is blended straight in.
+    int width = int(std::lround(rect.w)), height = int(std::lround(rect.h));
+    int mirror = degrees == 0 ? int(flip) : 0;
+    const Exact* exactCopy = width * height <= 4096 * 4096
+                                 ? ExactCopy(source, texture, uvMin, uvMax, part, width, height, mirror)
+                                 : nullptr;
+    SDL_Texture* copy = exactCopy ? exactCopy->texture : nullptr;
     // Otherwise upright pictures go through the triangles, which SDL already copies as a rectangle.
-    if (!exactSize && degrees == 0 && flip == SDL_FLIP_NONE) return false;
+    if (!copy && degrees == 0 && flip == SDL_FLIP_NONE) return false;
 
-    SDL_Rect part{0, 0, 0, 0};
-    if (!exactSize) {
-        int textureWidth = 0, textureHeight = 0;
-        if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return false;
-        part.x = int(std::lround(quad.uvMin.x * float(textureWidth)));
-        part.y = int(std::lround(quad.uvMin.y * float(textureHeight)));
-        part.w = int(std::lround(quad.uvMax.x * float(textureWidth))) - part.x;
-        part.h = int(std::lround(quad.uvMax.y * float(textureHeight))) - part.y;
-        if (part.w <= 0 || part.h <= 0) return false;
-    }
-    SDL_SetTextureColorMod(source, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(source, color.a);
-    if (exactSize) {
+    SDL_Texture* drawn = copy ? copy : texture;
+    SDL_SetTextureColorMod(drawn, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(drawn, color.a);
+    if (copy) {
+        SDL_Rect target{int(std::lround(rect.x + rect.w / 2 - float(width) / 2)),
+                        int(std::lround(rect.y + rect.h / 2 - float(height) / 2)), width, height};
         // Exact copies sample nearest, as the renderer's triangles would: a smooth turn costs twice as much.
-        if (degrees == 0 && flip == SDL_FLIP_NONE)
-            SDL_RenderCopy(renderer, source, nullptr, &target);
-        else
-            SDL_RenderCopyEx(renderer, source, nullptr, &target, degrees, nullptr, flip);
+        if (degrees == 0) {
+            bool plain = exactCopy->opaque && color.a == 255;
+            if (plain) SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer, copy, nullptr, &target);  // mirrored in the copy itself
+            if (plain) {
+                SDL_RenderFlush(renderer);  // the mode is read when the copy runs
+                SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+            }
+        } else {
+            SDL_RenderCopyEx(renderer, copy, nullptr, &target, degrees, nullptr, flip);
+        }
     } else if (degrees == 0) {
-        SDL_RenderCopyExF(renderer, source, &part, &rect, 0, nullptr, flip);
+        SDL_RenderCopyExF(renderer, texture, &part, &rect, 0, nullptr, flip);
     } else {
         // The mode is read when the copy runs, hence the flush before it goes back.
-        SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
-        SDL_RenderCopyExF(renderer, source, &part, &rect, degrees, nullptr, flip);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        SDL_RenderCopyExF(renderer, texture, &part, &rect, degrees, nullptr, flip);
         SDL_RenderFlush(renderer);
-        SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureColorMod(drawn, 255, 255, 255);
+    SDL_SetTextureAlphaMod(drawn, 255);
     return true;
 }
 
-SDL_Texture* SdlDrawer::ExactCopy(const Picture& picture, SDL_Texture* texture, int width, int height,
-                                  int flip) {
+const SdlDrawer::Exact* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* texture, glm::vec2 uvMin,
+                                             glm::vec2 uvMax, const SDL_Rect& part, int width, int height,
+                                             int flip) {
     if (width <= 0 || height <= 0) return nullptr;
-    ExactKey key{picture.id(), width, height, flip};
+    auto fixed = [](float uv) { return int(std::lround(uv * 65536.f)); };
+    ExactKey key{
+        source, {fixed(uvMin.x), fixed(uvMin.y), fixed(uvMax.x), fixed(uvMax.y)}, width, height, flip};
     if (auto it = exactByKey.find(key); it != exactByKey.end()) {
         exact.splice(exact.begin(), exact, it->second);
-        return it->second->texture;
+        it->second->frame = frame;
+        return &*it->second;
     }
+    // When this frame's copies alone fill the budget, the rest of it is drawn from the textures: evicting
+    // copies still in use would make every one of them again every frame.
+    std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (exactBytes + bytes > exactBudget && !exact.empty() && exact.back().frame == frame) return nullptr;
     Uint32 format = 0;
     if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4)
         return nullptr;
@@ -211,16 +230,22 @@ SDL_Texture* SdlDrawer::ExactCopy(const Picture& picture, SDL_Texture* texture, 
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    bool whole = part.x == 0 && part.y == 0 && uvMax == glm::vec2(1, 1);
+    SDL_RenderCopy(renderer, texture, whole ? nullptr : &part, nullptr);
     SDL_RenderFlush(renderer);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    if (flip) {
-        // Mirrored in memory: read back, rows and columns swapped, into a texture of its own.
-        std::vector<Uint32> pixels(std::size_t(width) * std::size_t(height));
-        bool read = SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), width * 4) == 0;
-        SDL_SetRenderTarget(renderer, previous);
+    // Read back to mirror it in memory and to learn whether it is opaque: an opaque copy shown at full alpha
+    // is copied row by row instead of blended, several times faster for backgrounds.
+    std::vector<Uint32> pixels(std::size_t(width) * std::size_t(height));
+    bool read = SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), width * 4) == 0;
+    SDL_SetRenderTarget(renderer, previous);
+    if (!read) {
         SDL_DestroyTexture(copy);
-        copy = read ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height) : nullptr;
+        return nullptr;
+    }
+    if (flip) {
+        SDL_DestroyTexture(copy);
+        copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
         if (!copy) return nullptr;
         if (flip & SDL_FLIP_HORIZONTAL)
             for (int y = 0; y < height; ++y)
@@ -230,23 +255,28 @@ SDL_Texture* SdlDrawer::ExactCopy(const Picture& picture, SDL_Texture* texture, 
                 std::swap_ranges(pixels.begin() + y * width, pixels.begin() + (y + 1) * width,
                                  pixels.begin() + (height - 1 - y) * width);
         SDL_UpdateTexture(copy, nullptr, pixels.data(), width * 4);
-    } else {
-        SDL_SetRenderTarget(renderer, previous);
+    }
+    bool opaque = false;
+    if (SDL_PixelFormat* described = SDL_AllocFormat(format)) {
+        Uint32 alpha = described->Amask;
+        opaque =
+            std::all_of(pixels.begin(), pixels.end(), [alpha](Uint32 p) { return (p & alpha) == alpha; });
+        SDL_FreeFormat(described);
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
 
-    exact.push_front({key, copy});
+    exact.push_front({key, copy, frame, opaque});
     exactByKey[key] = exact.begin();
-    exactBytes += std::size_t(width) * std::size_t(height) * 4;
-    while (exactBytes > ExactBudgetBytes && exact.size() > 1) {
+    exactBytes += bytes;
+    while (exactBytes > exactBudget && exact.size() > 1 && exact.back().frame != frame) {
         Exact& oldest = exact.back();
         exactBytes -= std::size_t(oldest.key.width) * std::size_t(oldest.key.height) * 4;
         SDL_DestroyTexture(oldest.texture);
         exactByKey.erase(oldest.key);
         exact.pop_back();
     }
-    return copy;
+    return &exact.front();
 }
 
 void SdlDrawer::ClearCaches() {
@@ -262,7 +292,7 @@ SdlDrawer::~SdlDrawer() {
     for (Exact& e : exact) SDL_DestroyTexture(e.texture);
 }
 
-void SdlDrawer::DrawText(const tt::DrawText& text, float screenHeight, float scale) {
+void SdlDrawer::DrawText(const tt::DrawText& text, float scale) {
     float boxWidth = glm::length(text.xAxis), boxHeight = glm::length(text.yAxis);
     SDL_Color color = ToColor(text.color);
     if (text.text.empty() || !(boxWidth > 0) || !(boxHeight > 0) || !(text.fontSize > 0) || color.a == 0)
@@ -282,7 +312,9 @@ void SdlDrawer::DrawText(const tt::DrawText& text, float screenHeight, float sca
     glm::vec2 lowerLeft = text.origin + ux * x + uy * y;
     const glm::vec2 corners[4] = {lowerLeft, lowerLeft + ux * width, lowerLeft + ux * width + uy * height,
                                   lowerLeft + uy * height};
-    DrawCorners(renderer, rendered.texture, corners, {0, 0}, {1, 1}, color, screenHeight);
+    if (software && CopyQuad(rendered.texture, kTextSource | rendered.id, corners, {0, 0}, {1, 1}, color))
+        return;
+    DrawCorners(renderer, rendered.texture, corners, {0, 0}, {1, 1}, color, screenHeight, unit);
 }
 
 }  // namespace tt

@@ -9,6 +9,7 @@
 #include "engine/render/DrawList.h"
 
 struct SDL_Color;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -20,12 +21,13 @@ class FontLibrary;
 // belong to the renderer's logical size, set by the window; pictures and text are rasterised for the
 // renderer's scale so they stay sharp in a larger window. Does not present.
 //
-// On SDL's software renderer (headless pictures, machines without a GPU driver) pictures shown as rectangles
-// are copied rather than rasterised as triangles, from copies made at exactly the size shown (mirrored ones
-// too), so that a steady frame only blends.
+// On SDL's software renderer (headless pictures, machines without a GPU driver) pictures and texts shown as
+// rectangles are copied rather than rasterised as triangles, from copies made at exactly the size shown in
+// the window's pixels (mirrored ones too), so that a steady frame only blends, at any window scale.
 class SdlDrawer {
   public:
-    // Copies at the size shown, kept for the software renderer (see ExactCopy).
+    // Copies at the size shown, kept for the software renderer (see ExactCopy), at a window scale of 1; a
+    // larger window keeps as many copies of its larger pixels.
     static constexpr std::size_t ExactBudgetBytes = std::size_t(24) << 20;
 
     SdlDrawer(SDL_Renderer* renderer, FontLibrary& fonts);
@@ -42,37 +44,51 @@ class SdlDrawer {
     std::size_t ExactCopyCount() const { return exact.size(); }
 
   private:
-    void DrawQuad(const tt::DrawQuad& quad, float screenHeight, float scale);
-    // The software renderer's fast path for pictures shown as rectangles; false when it does not apply.
-    bool CopyQuad(SDL_Texture* texture, const tt::DrawQuad& quad, SDL_Color color, float screenHeight,
-                  float scale);
-    // The picture's texture scaled once to exactly width x height pixels, kept in least-recently-used order
-    // within ExactBudgetBytes; null when it cannot be made.
-    // `flip` (SDL_RendererFlip bits) mirrors the copy.
-    SDL_Texture* ExactCopy(const Picture& picture, SDL_Texture* texture, int width, int height, int flip);
-    void DrawText(const tt::DrawText& text, float screenHeight, float scale);
+    // `scale`: the window's pixels per list pixel.
+    void DrawQuad(const tt::DrawQuad& quad, float scale);
+    // The software renderer's fast path for a texture (of a picture or a text, `source` telling which) shown
+    // as a rectangle; false when it does not apply.
+    bool CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::vec2 (&corners)[4], glm::vec2 uvMin,
+                  glm::vec2 uvMax, SDL_Color color);
+    // The part of the texture shown (uv, `part` in texture pixels) scaled once to exactly width x height
+    // pixels, kept in least-recently-used order within the budget; null when it cannot be made or the
+    // budget is full of copies this frame uses. `flip` (SDL_RendererFlip bits) mirrors the copy.
+    struct Exact;
+    const Exact* ExactCopy(std::uint64_t source, SDL_Texture* texture, glm::vec2 uvMin, glm::vec2 uvMax,
+                           const SDL_Rect& part, int width, int height, int flip);
+    void DrawText(const tt::DrawText& text, float scale);
     // Sets the renderer's clip for an item; false when the clip leaves nothing of it to draw.
-    bool SetClip(const ClipRect& clip, float screenHeight);
+    bool SetClip(const ClipRect& clip);
 
     struct ExactKey {
-        std::uint64_t picture;
+        std::uint64_t source;
+        int uv[4];  // the part shown, in 1/65536ths
         int width, height;
         int flip;
         bool operator==(const ExactKey&) const = default;
     };
     struct ExactKeyHash {
         std::size_t operator()(const ExactKey& k) const {
-            return std::hash<std::uint64_t>()(k.picture * 1000003u + std::uint64_t(k.width) * 8191u +
-                                              std::uint64_t(k.height) * 4u + std::uint64_t(k.flip));
+            std::uint64_t h = k.source * 1000003u + std::uint64_t(k.width) * 8191u +
+                              std::uint64_t(k.height) * 4u + std::uint64_t(k.flip);
+            for (int uv : k.uv) h = h * 31u + std::uint64_t(std::uint32_t(uv));
+            return std::hash<std::uint64_t>()(h);
         }
     };
     struct Exact {
         ExactKey key;
         SDL_Texture* texture;
+        std::uint64_t frame;  // last drawn in
+        bool opaque;          // every pixel
     };
 
     SDL_Renderer* renderer;
     bool software = false;
+    // Of the list being drawn: its height, and the renderer's pixels per list pixel as the drawer places them
+    // (the software renderer is set to draw one pixel per pixel).
+    float screenHeight = 0, unit = 1;
+    std::uint64_t frame = 0;
+    std::size_t exactBudget = ExactBudgetBytes;
     TextureCache textures;
     TextCache texts;
     std::list<Exact> exact;  // most recently used first

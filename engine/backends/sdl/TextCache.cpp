@@ -52,6 +52,7 @@ TextCache::Result TextCache::Get(const std::string& text, float fontSize, bool b
     result.width = surface->w;
     result.height = surface->h;
     result.pixelSize = size;
+    result.id = std::uint64_t(made) + 1;
     result.texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     if (!result.texture) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,8 @@ class TextCache {
         SDL_Texture* texture = nullptr;  // null when nothing can be drawn
         int width = 0, height = 0;       // texture pixels
         int pixelSize = 0;  // font size it was rendered at: draw it scaled by fontSize / pixelSize
+        // Different for every texture this cache makes, also one remade after eviction.
+        std::uint64_t id = 0;
     };
 
     TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t budgetBytes = DefaultBudgetBytes);

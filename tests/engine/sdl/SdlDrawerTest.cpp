@@ -78,6 +78,9 @@ struct Canvas {
     }
 };
 
+DrawText Text(std::string text, glm::vec2 origin, glm::vec2 xAxis, glm::vec2 yAxis, TextAlign align,
+              glm::vec4 color = {0, 0, 0, 1});
+
 DrawQuad Quad(const Picture* picture, glm::vec2 lowerLeft, glm::vec2 size, glm::vec4 color = {1, 1, 1, 1}) {
     DrawQuad q;
     q.picture = picture;
@@ -170,22 +173,58 @@ TEST(SdlDrawer, CornerOrderAndUvOrientThePicture) {
         {"top half shown", {{8, 8}, {56, 8}, {56, 56}, {8, 56}}, {0, 0}, {1, 0.5f}, Red, Blue, Red, Blue},
     };
     auto picture = Quadrants();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Canvas canvas(64, 64);
-        canvas.list.clearColor = {0, 0, 0, 1};
-        DrawQuad q;
-        q.picture = picture.get();
-        std::copy(std::begin(c.corners), std::end(c.corners), q.corners);
-        q.uvMin = c.uvMin;
-        q.uvMax = c.uvMax;
-        canvas.list.AddQuad(q);
-        canvas.Draw();
-        EXPECT_TRUE(Near(canvas.At(16, 48), c.upperLeft));
-        EXPECT_TRUE(Near(canvas.At(48, 48), c.upperRight));
-        EXPECT_TRUE(Near(canvas.At(16, 16), c.lowerLeft));
-        EXPECT_TRUE(Near(canvas.At(48, 16), c.lowerRight));
-    }
+    // In a window of the list's size and in a larger one, as the window's scale sets the renderer.
+    for (float scale : {1.f, 1.5f})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+            Canvas canvas(int(64 * scale), int(64 * scale));
+            canvas.list.screenWidth = canvas.list.screenHeight = 64;
+            SDL_RenderSetScale(canvas.renderer, scale, scale);
+            canvas.list.clearColor = {0, 0, 0, 1};
+            DrawQuad q;
+            q.picture = picture.get();
+            std::copy(std::begin(c.corners), std::end(c.corners), q.corners);
+            q.uvMin = c.uvMin;
+            q.uvMax = c.uvMax;
+            canvas.list.AddQuad(q);
+            canvas.Draw();
+            auto at = [&](int x, int y) { return canvas.At(int(float(x) * scale), int(float(y) * scale)); };
+            EXPECT_TRUE(Near(at(16, 48), c.upperLeft));
+            EXPECT_TRUE(Near(at(48, 48), c.upperRight));
+            EXPECT_TRUE(Near(at(16, 16), c.lowerLeft));
+            EXPECT_TRUE(Near(at(48, 16), c.lowerRight));
+            EXPECT_TRUE(Near(at(4, 4), {0, 0, 0, 255})) << "nothing outside the quad";
+            float sx = 0, sy = 0;
+            SDL_RenderGetScale(canvas.renderer, &sx, &sy);
+            EXPECT_EQ(sx, scale) << "the renderer's scale is as the window set it";
+        }
+}
+
+TEST(SdlDrawer, ScaledWindowCopiesEachPictureAndTextOnceAtItsSize) {
+    auto red = SolidSvg("#ff0000");
+    Canvas canvas(96, 96);
+    canvas.list.screenWidth = canvas.list.screenHeight = 64;
+    SDL_RenderSetScale(canvas.renderer, 1.5f, 1.5f);
+    canvas.list.AddQuad(Quad(red.get(), {10, 10}, {20, 20}));
+    DrawQuad clipped = Quad(red.get(), {40, 0}, {20, 64});
+    clipped.clip = {true, 40, 40, 20, 10};
+    canvas.list.AddQuad(clipped);
+    if (Fonts().Available())
+        canvas.list.AddText(Text("Tooth", {0, 44}, {40, 0}, {0, 20}, TextAlign::Center, {0, 0, 1, 1}));
+    canvas.Draw();
+    // The first quad covers pixels 15 to 44 of the window, whole pixels both ways.
+    EXPECT_TRUE(Near(canvas.At(15, 15), Red));
+    EXPECT_TRUE(Near(canvas.At(44, 44), Red));
+    EXPECT_TRUE(Near(canvas.At(14, 30), White));
+    EXPECT_TRUE(Near(canvas.At(45, 30), White));
+    // The clip is scaled with the picture: pixels 60 to 74 upwards.
+    EXPECT_TRUE(Near(canvas.At(75, 61), Red));
+    EXPECT_TRUE(Near(canvas.At(75, 58), White));
+    EXPECT_TRUE(Near(canvas.At(75, 76), White));
+    std::size_t copies = canvas.drawer->ExactCopyCount();
+    EXPECT_EQ(copies, Fonts().Available() ? 3u : 2u);
+    canvas.Draw();
+    EXPECT_EQ(canvas.drawer->ExactCopyCount(), copies) << "a steady frame makes no copy";
 }
 
 TEST(SdlDrawer, ClipRectCutsItsItemOnly) {
@@ -261,7 +300,7 @@ TEST(SdlDrawer, RasterisesForTheRendererScale) {
 }
 
 DrawText Text(std::string text, glm::vec2 origin, glm::vec2 xAxis, glm::vec2 yAxis, TextAlign align,
-              glm::vec4 color = {0, 0, 0, 1}) {
+              glm::vec4 color) {
     DrawText t;
     t.text = std::move(text);
     t.fontSize = 24;
