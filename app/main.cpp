@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
         if (sdl && shots.wanted())
             config.takePicture = [&shots](const std::string& label) { shots.TakeNow(label); };
         config.patientDone = [](const PatientReport& report) {
-            std::printf("%s\n", report.Line().c_str());
+            std::printf("%s\n%s\n", report.Line().c_str(), report.MiniGamesLine().c_str());
             std::fflush(stdout);
         };
         player = AutoPlayer::Install(runtime, *systems.input, std::move(config));

@@ -3,7 +3,8 @@
 // toothbrush held and rubbed over one of its spots, so that its contacts, its working animation, its
 // bubbles and its sound all run. The aim is 0.5 ms a frame on one core, so the scene's own work stays
 // a small part of a phone's 16 ms. Counts the heap allocations of such a frame as well; warnings and
-// errors the scene logs on the way are printed after the run.
+// errors the scene logs on the way are printed after the run. A second case has the potion panel open
+// over the treatment, with a bottle held.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -36,8 +37,10 @@
 #include "game/Game.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/LevelSelectManager.h"
+#include "game/menus/MenuManager.h"
 #include "game/menus/Rate.h"
 #include "game/menus/RateUs.h"
+#include "game/minigames/potion/MagicPotionManager.h"
 #include "game/state/GlobalVariables.h"
 #include "game/state/SoundManager.h"
 #include "game/tools/HoldItemOverItem.h"
@@ -219,6 +222,37 @@ class LevelWorld {
         return {};
     }
 
+    // The potion panel opened over the treatment, and a bottle held and waved over the table: its
+    // drag, the blender's bubbles and the panel's animations run, but nothing is poured.
+    std::string ReachPotion() {
+        runtime.LoadSceneNow("Level");
+        Frames(2);
+        LevelManager* level = LevelManager::levelManager.get();
+        if (!level) return "the level controller did not start";
+        potion = runtime.FindObjectOfType<MagicPotionManager>(true);
+        if (!potion) return "no potion panel";
+        level->menuManager.Require().ShowPopUpMenu(&potion->gameObject());
+        Seconds(1.5);
+        if (!potion->firstTimeStarted) return "the potion's first mission was not drawn";
+        bottle = potion->potionObjects.at(0).get();
+        drag = bottle ? bottle->GetComponent<ItemDragScript>() : nullptr;
+        if (!drag) return "the first bottle has no drag behaviour";
+        aim = CentreOf(*bottle);
+        if (!Reaches(*bottle, aim)) return "the first bottle cannot be picked up";
+        finger->Press(aim);
+        Frames(1);
+        if (!drag->isHoldingItem) return "the bottle did not follow the finger";
+        return {};
+    }
+
+    // One frame of the bottle waved to and fro just above its home.
+    void Wave() {
+        const long before = gAllocations;
+        finger->MoveTo(aim + glm::vec2(RubStep * 4 * float(rubFrame++ % RubFrames), 30));
+        scriptAllocations += gAllocations - before;
+        runtime.Frame(1 / 60.0f);
+    }
+
     int Objects(bool includeInactive) const {
         int n = 0;
         runtime.ForEachObject([&](GameObject&) { ++n; }, includeInactive);
@@ -241,6 +275,8 @@ class LevelWorld {
     std::unique_ptr<ScriptedPointer> finger;
 
     GameObject* brush = nullptr;
+    GameObject* bottle = nullptr;
+    MagicPotionManager* potion = nullptr;
     HoldItemOverItem* hold = nullptr;
     ItemDragScript* drag = nullptr;
     glm::vec2 aim{0, 0};
@@ -294,6 +330,37 @@ void BrushingFrame(benchmark::State& state) {
     ReportLog(world.log, "LevelFrame");
 }
 BENCHMARK(BrushingFrame)->Unit(benchmark::kMicrosecond);
+
+void PotionPanelFrame(benchmark::State& state) {
+    LevelWorld world;
+    if (std::string why = world.ReachPotion(); !why.empty()) {
+        ReportLog(world.log, "PotionPanelFrame");
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (int i = 0; i < 60; ++i) world.Wave();
+    const std::size_t logBefore = world.log.Lines().size();
+    const long allocationsBefore = gAllocations;
+    world.scriptAllocations = 0;
+    long frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        world.Wave();
+        ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long allocations = gAllocations - allocationsBefore - world.scriptAllocations;
+    if (!world.drag->isHoldingItem || world.potion->pouringSequenceStarted)
+        state.SkipWithError("the bottle was let go or poured on the way");
+    state.counters["ms_per_frame"] = 1000.0 * seconds / double(frames);
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames);
+    state.counters["objects"] = world.Objects(true);
+    state.counters["active_objects"] = world.Objects(false);
+    state.counters["particles"] = world.Particles();
+    state.counters["log_lines"] = double(world.log.Lines().size() - logBefore);
+    ReportLog(world.log, "PotionPanelFrame");
+}
+BENCHMARK(PotionPanelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tt

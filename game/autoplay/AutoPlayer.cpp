@@ -51,6 +51,12 @@ std::string PatientReport::Line() const {
            std::to_string(itemsDone) + " of " + std::to_string(itemsTotal) + " items done";
 }
 
+std::string PatientReport::MiniGamesLine() const {
+    std::string names;
+    for (const std::string& name : miniGames) names += (names.empty() ? "" : ", ") + name;
+    return "patient " + std::to_string(patient + 1) + ": mini-games: " + (names.empty() ? "none" : names);
+}
+
 // ---------------------------------------------------------------- setup
 
 AutoPlayer& AutoPlayer::Install(Runtime& runtime, InputSystem& input, Config config) {
@@ -170,6 +176,7 @@ Routine AutoPlayer::PlayPatient(int patient, PatientReport& report) {
         co_return;
     }
     const bool treated = co_await PlayTreatment(patient, report);
+    report.miniGames = finger.miniGames();
     report.finished = treated && report.itemsDone == report.itemsTotal && InScene(runtime(), SelectionScene);
     // Played to the end is not enough: the treatment must be the one the record asks for.
     if (!report.unfinishable.empty()) {

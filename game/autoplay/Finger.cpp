@@ -59,6 +59,7 @@ void Finger::BeginPatient(int number, double seconds) {
     patientNumber_ = number;
     patientDeadline_ = Now() + seconds;
     lastStuck_.clear();
+    miniGames_.clear();
 }
 
 void Finger::EndPatient() {
@@ -80,6 +81,13 @@ double Finger::Deadline(double seconds) const {
 
 bool Finger::TimeUp() const {
     return Now() >= patientDeadline_;
+}
+
+bool Finger::PlayedMiniGame(const std::string& name) {
+    if (std::find(miniGames_.begin(), miniGames_.end(), name) == miniGames_.end()) miniGames_.push_back(name);
+    if (std::find(runMiniGames_.begin(), runMiniGames_.end(), name) != runMiniGames_.end()) return false;
+    runMiniGames_.push_back(name);
+    return true;
 }
 
 void Finger::Stuck(const std::string& what) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -40,6 +41,10 @@ class Finger {
     void GiveTime(double seconds);
     int patientNumber() const { return patientNumber_; }
     const std::string& lastStuck() const { return lastStuck_; }
+    // The mini-games played for the patient, each named once, in the order first played. True when
+    // the run had not played this one before.
+    bool PlayedMiniGame(const std::string& name);
+    const std::vector<std::string>& miniGames() const { return miniGames_; }
 
     // Unscaled game time.
     double Now() const;
@@ -84,6 +89,8 @@ class Finger {
     int patientNumber_ = 0;       // 0 when no patient is being played
     double patientDeadline_ = 0;  // unscaled game time
     std::string lastStuck_;
+    std::vector<std::string> miniGames_;     // the patient's
+    std::vector<std::string> runMiniGames_;  // the run's
 };
 
 }  // namespace autoplay

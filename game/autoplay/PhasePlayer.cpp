@@ -10,11 +10,13 @@
 #include "engine/platform/Log.h"
 #include "game/autoplay/Finger.h"
 #include "game/autoplay/OnScreen.h"
+#include "game/autoplay/PotionPlayer.h"
 #include "game/autoplay/TreatmentPlan.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/MenuManager.h"
 #include "game/minigames/devices/DressingItem.h"
 #include "game/minigames/taping/TapingItem.h"
+#include "game/tools/ClickItem.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
 
@@ -50,9 +52,12 @@ std::vector<Item> FindItems(const LevelManager& level) {
         const ItemDragScript* drag = o.GetComponent<ItemDragScript>();
         auto* hold = o.GetComponent<HoldItemOverItem>();
         auto* taping = o.GetComponent<TapingItem>();
-        if (!drag || !drag->enabled() || (!hold && !taping)) continue;
+        auto* locked = o.GetComponent<ClickItem>();
+        if (locked && (!locked->enabled() || locked->miniGameCompleted)) locked = nullptr;
+        if (!drag || (!drag->enabled() && !locked) || (!hold && !taping)) continue;
         Item item;
         item.object = &o;
+        item.locked = locked;
         item.hold = hold;
         item.taping = hold ? nullptr : taping;
         const float x = o.transform().localPosition().x;
@@ -126,6 +131,9 @@ Task<bool> PhasePlayer::PlayItem(Item item) {
     }
     const std::string name = item.object->name();
     Log::Info("autoplay: patient " + std::to_string(finger_->patientNumber()) + ": " + name);
+    if (item.locked && !item.locked->miniGameCompleted &&
+        !co_await PlayPotion(*runtime_, *finger_, item.locked))
+        co_return false;
     bool played;
     if (item.rottenToothTool)
         played = co_await PlayRottenToothTool(item);

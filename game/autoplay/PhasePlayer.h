@@ -7,6 +7,7 @@
 namespace tt {
 
 class GameObject;
+class ClickItem;
 class HoldItemOverItem;
 class LevelManager;
 class Runtime;
@@ -21,6 +22,7 @@ struct Item {
     Ref<GameObject> object;
     Ref<HoldItemOverItem> hold;
     Ref<TapingItem> taping;
+    Ref<ClickItem> locked;  // locked behind a mini-game until it is won
     int phase = 0;
     bool rottenToothTool = false;  // "Item20": no spots of its own, worked over the rotten teeth
 };

@@ -112,4 +112,6 @@ struct Tools {
     void Put(int index, GameObject& o) { out.allItems[std::size_t(index)] = o; }
 };
 
+void Potion(Tools& b);  // 18, LevelPotion.cpp
+
 }  // namespace tt::levelscene

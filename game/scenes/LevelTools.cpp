@@ -757,6 +757,7 @@ void FreeNumbers(Tools& b) {
 //  10 blood-pressure meter (taping)           11 X-ray viewer
 //  12 laser (germs shrink)                    13 stickers (drop a star on a tooth)
 //  14 braces (drop onto the front teeth)      16 dressing (the last step: a bib)
+//  18 magic mouthwash (locked behind the potion panel; LevelPotion.cpp)
 //  20 the mirror "Item20" (looks at both rotten teeth, then is put away)
 //  30 the camera button (the photo that ends the treatment)
 // Sponge and stickers stand where a three-item phase keeps its items; the X-ray viewer and the gas
@@ -782,6 +783,7 @@ LevelItems BuildLevelItems(const ItemPlaces& at) {
              Dressing,
              Mirror,
              Camera,
+             Potion,
              FreeNumbers,  // last: fills the numbers no tool took
          })
         tool(b);

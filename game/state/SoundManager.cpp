@@ -16,7 +16,7 @@ namespace {
 using S = SoundManager;
 constexpr bool Fade = true, NoEffect = false, Yes = true, No = false;
 
-const std::array<S::Sound, 36> SoundTable{{
+const std::array<S::Sound, 37> SoundTable{{
     {"Music", &S::menuMusic, NoEffect, Yes},
     {"ButtonClick", &S::buttonClick, NoEffect, Yes},
     {"PopupArrive", &S::popupArrive, NoEffect, Yes},
@@ -53,6 +53,7 @@ const std::array<S::Sound, 36> SoundTable{{
     {"WrongFruitBlenderedSound", &S::wrongFruitBlenderedSound, Fade, Yes},
     {"SyrupSound", &S::syrupSound, Fade, Yes},
     {"CharacterUnlockedSound", &S::characterUnlockedSound, Fade, Yes},
+    {"PotionPuffSound", &S::potionPuffSound, NoEffect, Yes},
 }};
 
 const S::Sound* Find(std::string_view name) {

@@ -32,7 +32,7 @@ class SoundManager : public Behaviour<SoundManager> {
         pressurePumpSound, dryerSound, fillingSound, stetoscopeSound, boneMatchedSound, woundStichedSound,
         smallClockSound, characterSelected, cameraSound, spongeSound, glassSound, snowShowelSound,
         iceHammerSound, electroshockSound, thermometerSound, blanketSound, scissorsSound, dressingSound,
-        fruitInBlenderSound, wrongFruitBlenderedSound, syrupSound, characterUnlockedSound;
+        fruitInBlenderSound, wrongFruitBlenderedSound, syrupSound, characterUnlockedSound, potionPuffSound;
 
     // One row of the sound table: the name, the player it selects, whether StopSound fades it out
     // (otherwise stopping does nothing) and whether IsSoundPlaying knows it (otherwise false).

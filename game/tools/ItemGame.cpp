@@ -24,7 +24,10 @@ void Celebrate(LevelManager& level) {
 
 void ItemGame::GameFinished() {
     LevelManager& level = tools::RunningLevel();
-    if (partOfPhase) {
+    // A treatment whose record laid no phases out has no counter to count the win in.
+    const bool counted =
+        level.currentPhase >= 0 && std::size_t(level.currentPhase) < level.phaseQuestsCompleted.size();
+    if (partOfPhase && counted) {
         level.phaseQuestsCompleted.at(std::size_t(level.currentPhase)) += 1;
         if (level.CheckIfPhaseIsFinished()) {
             Celebrate(level);

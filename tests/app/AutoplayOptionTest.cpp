@@ -56,21 +56,24 @@ class AutoplayOption : public ::testing::Test {
     fs::path home;
 };
 
-// Headless, the whole game plays itself to the end without the short demo's stop: a line per patient
-// on stdout and nothing else there, exit code 0, and the player's own data folder left alone.
+// Headless, the whole game plays itself to the end without the short demo's stop: two lines per
+// patient on stdout (how it went, the mini-games it played) and nothing else there, exit code 0, and
+// the player's own data folder left alone.
 TEST_F(AutoplayOption, PlaysEveryPatientAndPrintsALineForEach) {
     const GameRun run = Game("--headless --autoplay --seed 4", home);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     std::vector<std::string> lines;
     std::istringstream out(run.out);
     for (std::string line; std::getline(out, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 8u) << run.out << run.err;
+    ASSERT_EQ(lines.size(), 16u) << run.out << run.err;
     const std::regex done(R"(patient ([1-8]): \d+\.\d s of game time, (\d+) of \2 items done)");
+    const std::regex games(R"(patient ([1-8]): mini-games: (none|[a-z]+(, [a-z]+)*))");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::smatch m;
-        EXPECT_TRUE(std::regex_match(lines[i], m, done)) << lines[i];
-        EXPECT_EQ(m[1].str(), std::to_string(i + 1));
+        EXPECT_TRUE(std::regex_match(lines[i], m, i % 2 == 0 ? done : games)) << lines[i];
+        EXPECT_EQ(m[1].str(), std::to_string(i / 2 + 1));
     }
+    EXPECT_EQ(lines[1], "patient 1: mini-games: potion");
     EXPECT_FALSE(fs::exists(home / "data" / "toothtown")) << "a throwaway data folder, not the player's";
 }
 
@@ -108,7 +111,7 @@ TEST_F(AutoplayOption, PlaysOnPastTheRatingPromptOfTheSixthStart) {
     std::ofstream(data / "prefs.json") << R"({"format": 1, "ints": {"appStartedNumber": 5}})";
     const GameRun run = Game("--headless --autoplay --data-dir '" + data.string() + "'", home);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 8) << run.out << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 16) << run.out << run.err;
     EXPECT_NE(run.err.find("PopUpRate is in the way"), std::string::npos) << run.err;
     std::ifstream prefs(data / "prefs.json");
     std::stringstream saved;
@@ -138,18 +141,18 @@ TEST_F(AutoplayOption, APatientNotTreatedAsItsRecordAsksFailsTheRun) {
          "Levels: \"numberOfPhases\" of the record with id \"1\" is 0, not 1 to 3" + cannot,
          ""},
         {"a phase size far beyond the items",
-         {{">2,4,1<", ">2,2000000000,1<"}},
+         {{">5,3,1<", ">5,2000000000,1<"}},
          "Levels: entry 1 of \"itemsPerPhase\" of the record with id \"1\" is \"2000000000\", not one of "
          "\"1\" "
          "to \"5\"" +
              cannot,
          ""},
         {"an item listed twice",
-         {{">3,0,1,2,8,4,30,20<", ">3,0,1,2,8,4,30,20,20<"},
-          {">-1,-1,2,-1,-1,-1,-1,-1<", ">-1,-1,2,-1,-1,-1,-1,-1,-1<"},
-          {">-1,-1,-1,1,-1,-1,-1,-1<", ">-1,-1,-1,1,-1,-1,-1,-1,-1<"}},
+         {{">3,0,1,2,4,18,13,30,20<", ">3,0,1,2,4,18,13,30,20,20<"},
+          {">-1,-1,2,-1,-1,-1,-1,-1,-1<", ">-1,-1,2,-1,-1,-1,-1,-1,-1,-1<"},
+          {">-1,-1,-1,1,-1,-1,-1,-1,-1<", ">-1,-1,-1,1,-1,-1,-1,-1,-1,-1<"}},
          "",
-         "8 items done, but the record lists 9"},
+         "9 items done, but the record lists 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,8 +172,8 @@ TEST_F(AutoplayOption, APatientNotTreatedAsItsRecordAsksFailsTheRun) {
 
         const GameRun run = Game("--headless --autoplay --seed 4 --assets '" + assets.string() + "'", home);
         EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 8) << "every patient played:\n"
-                                                                       << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 16) << "every patient played:\n"
+                                                                        << run.out;
         const std::string reason = c.reason.empty() ? c.levelError : c.reason;
         EXPECT_NE(run.err.find("autoplay: patient 1 not finished: " + reason), std::string::npos) << run.err;
         if (!c.levelError.empty()) {

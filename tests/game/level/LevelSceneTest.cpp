@@ -165,7 +165,7 @@ TEST_F(LevelSceneTest, TheNextPhaseButtonPulsesAgainAfterTheMirrorIsCarriedOverT
     auto& play = rt().CreateObject("PagePlay").AddComponent<PagePlay>();
     for (const autoplay::Item& item : autoplay::FindItems(level))
         if (item.phase == 0 && !item.rottenToothTool) play.items.push_back(item);
-    ASSERT_EQ(play.items.size(), 2u);
+    ASSERT_EQ(play.items.size(), 5u);
     play.finger = std::make_shared<autoplay::Finger>(rt(), std::make_shared<ScriptedPointer>(*systems.input));
     for (int frame = 0; frame < 60 * 120 && !play.played; ++frame) Frames(1);
     ASSERT_EQ(play.played, std::optional<bool>(true)) << h->Log();
