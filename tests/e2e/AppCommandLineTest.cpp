@@ -145,8 +145,10 @@ TEST(AppCommandLine, WithoutADisplayOrAnythingAskedItTreatsThePatientAsADemo) {
     std::string home = TempDir("demohome");
     AppRun r = RunApp("--seed 5", "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + home, true);
     EXPECT_EQ(r.exitCode, 0) << r.output;
+    // Only the first patient's lines: its treatment, then what else it played.
     EXPECT_EQ(r.output.rfind("patient 1: ", 0), 0u) << r.output;
-    EXPECT_EQ(Count(r.output, "\n"), 1) << r.output;
+    EXPECT_EQ(Count(r.output, "\npatient 1: "), Count(r.output, "\n") - 1) << r.output;
+    EXPECT_NE(r.output.find("items done\n"), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home) / "toothtown" / "prefs.json"))
         << r.output;
     std::filesystem::remove_all(home);
