@@ -71,13 +71,9 @@ ControllerPtr PatientController() {
                                           .Active("Sad", {{0, false}})
                                           .Active("Happy", {{0, true}})
                                           .Build());
+        // The dentist's bib goes on (the bib button, the dressing tool); the face stays as it is.
         c->AddState("CharacterClothes",
                     ClipBuilder("CharacterClothes", 0.6f)
-                        .Scale("Head", {{0, 1.0f}})
-                        .Active("MouthClosed", {{0, false}})
-                        .Active("MouthOpen", {{0, true}})
-                        .Active("Sad", {{0, false}})
-                        .Active("Happy", {{0, true}})
                         .Active("Dressed", {{0, true}})
                         .Scale("Dressed", {{0, 0.6f}, {0.35f, 1.08f}, {0.6f, 1.0f}}, KeyMode::Smooth)
                         .Build());

@@ -254,8 +254,8 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     GameObject& settingsButtons = kit::Node(settings.transform(), "Buttons", {0, 0}, {120, 120});
     kit::MakeButton(settingsHolder.transform(), "SettingsButton", "btn_settings", {0, 0}, {110, 110},
                     &levelObject, "OpenSettings");
-    kit::MakeButton(settingsButtons.transform(), "TurnButton", "btn_restart", {0, -130}, {100, 100},
-                    &levelObject, "ToggleTurnHandButton");
+    kit::MakeButton(settingsButtons.transform(), "TurnButton", "btn_bib", {0, -130}, {100, 100}, &levelObject,
+                    "ToggleTurnHandButton");
     kit::MakeButton(settingsButtons.transform(), "CloseSettingsButton", "btn_close", {0, -250}, {100, 100},
                     &levelObject, "CloseSettings");
 

@@ -139,6 +139,36 @@ TEST_F(LevelSceneTest, TheCameraOnTheLastPageTakesThePhotoAndShowsTheNextPatient
     EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
 }
 
+// The settings' bib button puts the dentist's bib on the patient, before or during the treatment, and
+// changes nothing else of the face: no smile before the work is done, the mouth as it was.
+TEST_F(LevelSceneTest, TheBibButtonPutsTheBibOnAndLeavesTheFaceAsItIs) {
+    for (bool mouthOpen : {false, true}) {
+        SCOPED_TRACE(mouthOpen ? "mouth open" : "mouth closed");
+        LevelManager& level = OpenLevel(0);
+        if (mouthOpen) {
+            Tap("OpenMouthButton");
+            Seconds(5);
+        } else {
+            Seconds(1);
+        }
+        Transform& body = level.characterAnimator->transform();
+        auto shown = [&](const char* part) { return body.Find(part)->gameObject().activeSelf(); };
+        ASSERT_FALSE(shown("Dressed"));
+        Tap("SettingsButton");
+        Seconds(1);
+        for (int press = 0; press < 2; ++press) {
+            Tap("TurnButton");
+            Seconds(1);
+            EXPECT_TRUE(shown("Dressed")) << "press " << press + 1;
+            EXPECT_FALSE(shown("Happy"));
+            EXPECT_FALSE(shown("Sad"));
+            EXPECT_EQ(shown("MouthOpen"), mouthOpen);
+            EXPECT_EQ(shown("MouthClosed"), !mouthOpen);
+        }
+        EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+    }
+}
+
 // A finished phase points the way on: the next-phase button pulses until the next page is shown.
 TEST_F(LevelSceneTest, TheNextPhaseButtonPulsesOnceThePhaseIsFinished) {
     LevelManager& level = OpenLevel(0);
