@@ -106,7 +106,8 @@ void ParentalGate::BuildPopup() {
     const glm::vec4 faces[AnswerCount] = {kit::colors::Mint, kit::colors::Sun, kit::colors::Lilac,
                                           kit::colors::Coral, kit::colors::Sky};
     for (int i = 0; i < AnswerCount; ++i) {
-        GameObject& button = kit::MakeButton(body, "Answer" + std::to_string(i), "", places[i], {120, 120});
+        GameObject& button =
+            kit::MakeButton(body, "Answer" + std::to_string(i), "answer_tile", places[i], {120, 120});
         button.GetComponent<Image>()->color = faces[i];
         kit::Label(button.transform(), "Number", "", 60, {0, 0}, {120, 120});
         button.GetComponent<Button>()->AddListener([this, i] { Choose(i); });
