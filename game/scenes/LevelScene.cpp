@@ -225,9 +225,9 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     }
     GameObject& inner = kit::Node(phases.transform(), "InnerItems", {0, ItemsLift}, {720, 1280});
     GameObject& sideTools = kit::Node(strip.transform(), "SideTools", {0, 0}, {720, 1280});
-    GameObject& cover =
-        kit::Picture(strip.transform(), "ItemsCoverImage", "item_strip", {0, -518}, {740, 256});
-    cover.GetComponent<Image>()->color = kit::colors::Sun;
+    // Hides the tools until the opening is over: the strip as it looks, so it reads as a strip still
+    // being filled rather than as a bar of its own.
+    kit::Picture(strip.transform(), "ItemsCoverImage", "item_strip", {0, -518}, {740, 256});
 
     // The bar of buttons a held tool hides.
     GameObject& bar = kit::Stretch(content, "ButtonsHolder");
