@@ -448,7 +448,7 @@ void Toothbrush(Tools& b) {
                                  .places = b.teeth,
                                  .count = 3,
                                  .look = plaque,
-                                 .sound = "SpongeSound",
+                                 .sound = "BrushSound",
                                  .progressTime = 1,
                                  .tune =
                                      [](HoldItemOverItem& h) {
@@ -496,7 +496,7 @@ void Pliers(Tools& b) {
                                       .art = "tool_pliers",
                                       .fx = Fx::Sparkle,
                                       .count = 2,
-                                      .sound = "IceHammerSound",
+                                      .sound = "PliersSound",
                                       .progressTime = 1.2f,
                                       .tune = [](HoldItemOverItem& h) {
                                           h.hideTargetGraphics = true;
@@ -551,7 +551,7 @@ void Gel(Tools& b) {
                                  .places = gums,
                                  .count = 2,
                                  .look = sore,
-                                 .sound = "CremeSound",
+                                 .sound = "GelSound",
                                  .tune =
                                      [](HoldItemOverItem& h) {
                                          h.justDragToAppropriatePlace = true;

@@ -16,7 +16,7 @@ namespace {
 using S = SoundManager;
 constexpr bool Fade = true, NoEffect = false, Yes = true, No = false;
 
-const std::array<S::Sound, 37> SoundTable{{
+const std::array<S::Sound, 40> SoundTable{{
     {"Music", &S::menuMusic, NoEffect, Yes},
     {"ButtonClick", &S::buttonClick, NoEffect, Yes},
     {"PopupArrive", &S::popupArrive, NoEffect, Yes},
@@ -54,6 +54,9 @@ const std::array<S::Sound, 37> SoundTable{{
     {"SyrupSound", &S::syrupSound, Fade, Yes},
     {"CharacterUnlockedSound", &S::characterUnlockedSound, Fade, Yes},
     {"PotionPuffSound", &S::potionPuffSound, NoEffect, Yes},
+    {"BrushSound", &S::brushSound, Fade, Yes},
+    {"PliersSound", &S::pliersSound, NoEffect, Yes},
+    {"GelSound", &S::gelSound, Fade, Yes},
 }};
 
 const S::Sound* Find(std::string_view name) {

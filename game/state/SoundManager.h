@@ -33,6 +33,8 @@ class SoundManager : public Behaviour<SoundManager> {
         smallClockSound, characterSelected, cameraSound, spongeSound, glassSound, snowShowelSound,
         iceHammerSound, electroshockSound, thermometerSound, blanketSound, scissorsSound, dressingSound,
         fruitInBlenderSound, wrongFruitBlenderedSound, syrupSound, characterUnlockedSound, potionPuffSound;
+    // Tools with a sound of their own.
+    Ref<AudioSource> brushSound, pliersSound, gelSound;
 
     // One row of the sound table: the name, the player it selects, whether StopSound fades it out
     // (otherwise stopping does nothing) and whether IsSoundPlaying knows it (otherwise false).

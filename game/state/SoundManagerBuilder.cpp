@@ -13,10 +13,10 @@
 namespace tt {
 
 namespace {
-constexpr std::array<std::string_view, 13> Looping{
+constexpr std::array<std::string_view, 15> Looping{
     "Music",       "IceMelting",   "LiquidSuck",        "CremeSound",   "LaserSound",
     "SpraySound",  "PowderSound",  "DryerSound",        "FillingSound", "StetoscopeSound",
-    "SpongeSound", "BlanketSound", "ElectroshockSound",
+    "SpongeSound", "BlanketSound", "ElectroshockSound", "BrushSound",   "GelSound",
 };
 }  // namespace
 
