@@ -26,6 +26,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/state/GlobalVariables.h"
 #include "game/state/PreferenceKeys.h"
+#include "game/tools/IdleHint.h"
 
 namespace tt {
 
@@ -285,6 +286,16 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     dentistHand.AddComponent<Animator>(level::TurnHandController());
 
     GameObject& success = Confetti(runtime, content);
+
+    // A hand that shows a child who has stopped what to do next; its fingertip is the node's place.
+    GameObject& hintHand = kit::Node(content, "HintHand", {0, 0}, {110, 110});
+    kit::Picture(hintHand.transform(), "Hand", "hand_pointer", {35, -45}, {110, 110})
+        .GetComponent<Image>()
+        ->raycastTarget = false;
+    hintHand.SetActive(false);
+    auto& idleHint = levelObject.AddComponent<IdleHint>();
+    idleHint.hand = hintHand;
+    idleHint.buttonsHolder = bar;
 
     GameObject& pauseButton =
         kit::Picture(content, "PauseButton", "btn_pause", {40, -40}, {120, 120}, kit::anchor::TopLeft);

@@ -14,6 +14,7 @@
 #include "game/minigames/taping/TapingItem.h"
 #include "game/scenes/LevelLayout.h"
 #include "game/tools/HoldItemOverItem.h"
+#include "game/tools/IdleHint.h"
 #include "game/tools/ItemDragScript.h"
 
 namespace tt {
@@ -167,6 +168,47 @@ TEST_F(LevelSceneTest, TheBibButtonPutsTheBibOnAndLeavesTheFaceAsItIs) {
         }
         EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
     }
+}
+
+// A child who stops is shown the next step without words: after a few quiet seconds a hand carries a
+// tool of the page towards one of its spots; a touch puts it away and the wait starts again, and a
+// paused treatment never shows it.
+TEST_F(LevelSceneTest, AHandShowsTheNextStepAfterAQuietWhile) {
+    LevelManager& level = OpenLevel(0);
+    Tap("OpenMouthButton");
+    Seconds(5);
+    IdleHint& hint = *level.GetComponent<IdleHint>();
+    pointer->Tap({360, 900});  // a touch on nothing
+    Frames(2);
+    Seconds(IdleHint::IdleSeconds - 1);
+    EXPECT_FALSE(hint.showing());
+    Seconds(2);
+    ASSERT_TRUE(hint.showing());
+    // Over a stroke the hand travels from the strip up to the teeth.
+    float lowest = 1e9f, highest = -1e9f;
+    for (int frame = 0; frame < 100; ++frame) {
+        Frames(1);
+        const float y = OnScreen(Get("Canvas/LevelMenu/AnimationHolder/HintHand")).y;
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+    }
+    EXPECT_LT(lowest, 260) << "it starts at a tool in the strip";
+    EXPECT_GT(highest, 600) << "it reaches the teeth";
+
+    pointer->Tap({360, 900});
+    Frames(2);
+    EXPECT_FALSE(hint.showing());
+    Seconds(IdleHint::IdleSeconds - 1);
+    EXPECT_FALSE(hint.showing());
+    Seconds(2);
+    EXPECT_TRUE(hint.showing());
+
+    Tap("PauseButton");
+    Seconds(1);
+    EXPECT_FALSE(hint.showing());
+    Seconds(IdleHint::IdleSeconds * 2);
+    EXPECT_FALSE(hint.showing()) << "the pause panel is up";
+    EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
 }
 
 // A finished phase points the way on: the next-phase button pulses until the next page is shown.
