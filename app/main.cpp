@@ -24,6 +24,7 @@
 #include "engine/core/StateHash.h"
 #include "engine/input/InputJournal.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/DataFiles.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/PreferenceStore.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
     DataFolder data(dataDir);
     data.EnsureExists();
     PreferenceStore prefs(data.Path() / "prefs.json");
+    DataFiles soundCache(data.Path());  // synthesised clips, so later starts need not make them again
     Resources resources(Resources::FindAssetsRoot(opt.assetsDir, argv[0]));
     WebClient web;
     // A recorded run must be repeatable, and nothing replays what the network answered.
@@ -194,6 +196,7 @@ int main(int argc, char** argv) {
     runtime.SetPreferences(&prefs);
     runtime.SetResources(&resources);
     EngineSystems systems = InstallSystems(runtime, &backend, {&decoder, &web});
+    systems.audio->clips().SetCache(&soundCache);
     // Recorded and replayed runs read the date from the run's own clock: the start date plus game time.
     RunClock clock(runtime, startDate, repeatable);
     if (journal) systems.input->SetRecorder(journal.get());

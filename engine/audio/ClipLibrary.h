@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 
 namespace tt {
 
+class DataFiles;
 class Resources;
 
 // Clips by name, synthesised from the recipe `sounds/<Name>.txt` of the assets folder the first time
@@ -17,7 +19,10 @@ class Resources;
 // so a player set up with it still plays (and reports playing) for that moment; Get never answers null.
 //
 // Synthesis is lazy because a long music loop takes tens of milliseconds: start-up pays only for what
-// it preloads, and the rest is paid at first use or spread over frames through the queue.
+// it preloads, and the rest is paid at first use or spread over frames through the queue. With a cache
+// folder, each synthesised clip is also kept there, with the recipe and synthesis it came from, so later
+// starts read it back instead; a cached clip that is damaged or from another recipe or synthesis is made
+// afresh and replaced.
 class ClipLibrary {
   public:
     static constexpr double SilentLength = 0.1;  // seconds of the stand-in for a missing recipe
@@ -26,6 +31,12 @@ class ClipLibrary {
     explicit ClipLibrary(const Resources* resources);
     // Asks for the assets folder each time a recipe is read, so the owner may set it up later.
     explicit ClipLibrary(std::function<const Resources*()> resources);
+
+    // Raised whenever the synthesis changes what a recipe sounds like, so older cached clips are not used.
+    static constexpr std::uint32_t SynthesisVersion = 1;
+
+    // Where synthesised clips are kept (null: nowhere); it must outlive the library.
+    void SetCache(DataFiles* files) { cache = files; }
 
     AudioClipPtr Get(std::string_view name);
     bool IsLoaded(std::string_view name) const { return clips.find(name) != clips.end(); }
@@ -46,6 +57,7 @@ class ClipLibrary {
     AudioClipPtr Load(const std::string& name) const;
 
     std::function<const Resources*()> resources;
+    DataFiles* cache = nullptr;
     std::map<std::string, AudioClipPtr, std::less<>> clips;
     std::deque<std::string> queue;
 };

@@ -8,10 +8,8 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-GameObject& Component::gameObject() const {
-    if (!owner_)
-        throw MissingReference("MissingReference: the " + TypeName() + " is not attached to an object");
-    return *owner_;
+void Component::ThrowDetached() const {
+    throw MissingReference("MissingReference: the " + TypeName() + " is not attached to an object");
 }
 
 Transform& Component::transform() const {

@@ -32,7 +32,11 @@ class Component : public Object {
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
-    GameObject& gameObject() const;
+    GameObject& gameObject() const {
+        if (!owner_) [[unlikely]]
+            ThrowDetached();
+        return *owner_;
+    }
     Transform& transform() const;
     Runtime& runtime() const;
     bool attached() const { return owner_ != nullptr; }
@@ -83,7 +87,14 @@ class Component : public Object {
     virtual std::uint32_t Hooks() const { return 0; }
     std::string TypeName() const;
 
+    // A kind a system sorts this component into, kept on it so that the system works it out once rather than
+    // on every visit (the interface's, see UiKindOf); 0 until it is kept. Not copied to clones.
+    std::uint8_t keptKind() const { return keptKind_; }
+    void KeepKind(std::uint8_t kind) const { keptKind_ = kind; }
+
   private:
+    [[noreturn]] void ThrowDetached() const;
+
     friend class Runtime;
     friend class RoutineScheduler;
     friend class GameObject;
@@ -93,6 +104,7 @@ class Component : public Object {
     bool started_ = false;
     bool onEnableCalled_ = false;
     bool destroyPending_ = false;
+    mutable std::uint8_t keptKind_ = 0;
     std::vector<RoutineState*> routines_;
 };
 

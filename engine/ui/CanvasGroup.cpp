@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiKinds.h"
 
 namespace tt {
 
@@ -10,10 +11,11 @@ template <class F>
 void ForEachGroupUp(const GameObject& object, F&& f) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         bool stop = false;
-        for (auto* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            f(*g);
-            stop = stop || g->ignoreParentGroups;
+        for (const auto& c : t->gameObject().components()) {
+            if (!(UiKindOf(*c) & UiKindGroup) || !c->enabled()) continue;
+            const auto& g = static_cast<const CanvasGroup&>(*c);
+            f(g);
+            stop = stop || g.ignoreParentGroups;
         }
         if (stop) return;
     }

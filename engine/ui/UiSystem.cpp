@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawContext.h"
 #include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiKinds.h"
 
 namespace tt {
 
@@ -51,33 +52,8 @@ ClipRect Intersect(const ClipRect& outer, const ClipRect& inner) {
 
 // What a component is to the interface, found once per component class: a dynamic cast per component
 // per walk would cost more than the walk itself.
-enum Kind : std::uint8_t {
-    KindCanvas = 1,
-    KindGroup = 2,
-    KindMask = 4,
-    KindGraphic = 8,
-    KindGrid = 16,
-    KindFitter = 32,
-    KindButton = 64,
-};
 
 }  // namespace
-
-std::uint8_t UiSystem::KindOf(const Component& c) {
-    const std::type_info* type = &typeid(c);
-    auto it = kinds_.find(type);
-    if (it != kinds_.end()) return it->second;
-    std::uint8_t k = 0;
-    if (dynamic_cast<const Canvas*>(&c)) k |= KindCanvas;
-    if (dynamic_cast<const CanvasGroup*>(&c)) k |= KindGroup;
-    if (dynamic_cast<const RectMask2D*>(&c)) k |= KindMask;
-    if (dynamic_cast<const UiGraphic*>(&c)) k |= KindGraphic;
-    if (dynamic_cast<const GridLayoutGroup*>(&c)) k |= KindGrid;
-    if (dynamic_cast<const ContentSizeFitter*>(&c)) k |= KindFitter;
-    if (dynamic_cast<const Button*>(&c)) k |= KindButton;
-    kinds_.emplace(type, k);
-    return k;
-}
 
 namespace {
 
@@ -112,9 +88,9 @@ void Walk(Kinds& kinds, GameObject& object, const Canvas& root, const glm::mat4&
     bool isRoot = &object == &root.gameObject();
     const Canvas* ownCanvas = nullptr;
 
-    if (seen & KindCanvas)
+    if (seen & UiKindCanvas)
         for (size_t i = 1; i < components.size(); ++i) {
-            if (!(kindOf[i] & KindCanvas)) continue;
+            if (!(kindOf[i] & UiKindCanvas)) continue;
             auto* canvas = static_cast<const Canvas*>(components[i].get());
             if (!ownCanvas) ownCanvas = canvas;
             if (isRoot) continue;
@@ -123,10 +99,10 @@ void Walk(Kinds& kinds, GameObject& object, const Canvas& root, const glm::mat4&
                 state.key = {canvas->sortingLayer, canvas->sortingOrder, state.key.depth};
             state.canvasPointer = state.canvasPointer && canvas->pointerEnabled;
         }
-    if (seen & KindGroup) {
+    if (seen & UiKindGroup) {
         bool reset = false;
         for (size_t i = 1; i < components.size(); ++i)
-            if (kindOf[i] & KindGroup)
+            if (kindOf[i] & UiKindGroup)
                 if (auto* g = static_cast<const CanvasGroup*>(components[i].get()); g->enabled())
                     reset = reset || g->ignoreParentGroups;
         if (reset) {
@@ -134,7 +110,7 @@ void Walk(Kinds& kinds, GameObject& object, const Canvas& root, const glm::mat4&
             state.groupsBlock = true;
         }
         for (size_t i = 1; i < components.size(); ++i)
-            if (kindOf[i] & KindGroup)
+            if (kindOf[i] & UiKindGroup)
                 if (auto* g = static_cast<const CanvasGroup*>(components[i].get()); g->enabled()) {
                     state.alpha *= g->alpha;
                     state.groupsBlock = state.groupsBlock && g->blocksRaycasts;
@@ -144,15 +120,15 @@ void Walk(Kinds& kinds, GameObject& object, const Canvas& root, const glm::mat4&
     RectTransform* rt = RectTransform::Of(&object.transform());
     const Rect rect = rt ? rt->RectIn(parentRect) : Rect{};
     const glm::mat4 toCanvas = rootFromWorld * object.transform().localToWorldMatrix();
-    if (rt && (seen & KindGraphic))
+    if (rt && (seen & UiKindGraphic))
         for (size_t i = 1; i < components.size(); ++i)
-            if (kindOf[i] & KindGraphic)
+            if (kindOf[i] & UiKindGraphic)
                 if (auto* g = static_cast<UiGraphic*>(components[i].get()); g->enabled())
                     visit(*g, state, toCanvas, rect);
 
-    if (rt && (seen & KindMask))
+    if (rt && (seen & UiKindMask))
         for (size_t i = 1; i < components.size(); ++i)
-            if ((kindOf[i] & KindMask) && components[i]->enabled()) {
+            if ((kindOf[i] & UiKindMask) && components[i]->enabled()) {
                 state.clip = Intersect(state.clip, ScreenBounds(toCanvas, root, rect));
                 break;
             }
@@ -183,10 +159,10 @@ void LayoutTree(Kinds& kinds, GameObject& object, bool groupsInteractable) {
     if (!object.activeInHierarchy()) return;
     const auto& components = object.components();
     ComponentKinds<Kinds> kindOf(kinds, components);
-    if (kindOf.all & KindGroup) {
+    if (kindOf.all & UiKindGroup) {
         bool reset = false, allow = true;
         for (size_t i = 1; i < components.size(); ++i)
-            if (kindOf[i] & KindGroup)
+            if (kindOf[i] & UiKindGroup)
                 if (auto* g = static_cast<const CanvasGroup*>(components[i].get()); g->enabled()) {
                     reset = reset || g->ignoreParentGroups;
                     allow = allow && g->interactable;
@@ -194,13 +170,13 @@ void LayoutTree(Kinds& kinds, GameObject& object, bool groupsInteractable) {
         groupsInteractable = (reset || groupsInteractable) && allow;
     }
     for (size_t i = 1; i < components.size(); ++i)
-        if ((kindOf[i] & KindFitter) && components[i]->enabled())
+        if ((kindOf[i] & UiKindFitter) && components[i]->enabled())
             static_cast<ContentSizeFitter*>(components[i].get())->FitNow();
     for (size_t i = 1; i < components.size(); ++i)
-        if ((kindOf[i] & KindGrid) && components[i]->enabled())
+        if ((kindOf[i] & UiKindGrid) && components[i]->enabled())
             static_cast<GridLayoutGroup*>(components[i].get())->LayoutNow();
     for (size_t i = 1; i < components.size(); ++i)
-        if ((kindOf[i] & KindButton) && components[i]->enabled())
+        if ((kindOf[i] & UiKindButton) && components[i]->enabled())
             static_cast<Button*>(components[i].get())->ShowState(groupsInteractable);
     Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i)
@@ -270,7 +246,7 @@ void UiSystem::RefreshCanvases(const Screen& screen, const Camera* camera) {
 }
 
 void UiSystem::Layout() {
-    auto kinds = [this](const Component& c) { return KindOf(c); };
+    auto kinds = [](const Component& c) { return UiKindOf(c); };
     CollectRootCanvases(roots_);
     for (Canvas* c : roots_) {
         Transform* above = c->transform().parent();
@@ -292,7 +268,7 @@ void UiSystem::BeginFrame(Runtime& runtime) {
 void UiSystem::Submit(RenderQueue& queue, const Camera& camera, const Screen& screen) {
     RefreshCanvases(screen, &camera);
     Layout();
-    auto kinds = [this](const Component& c) { return KindOf(c); };
+    auto kinds = [](const Component& c) { return UiKindOf(c); };
     // The roots the layout has just gone through.
     for (Canvas* root : roots_) {
         const glm::mat4 rootFromWorld = root->transform().worldToLocalMatrix();
@@ -319,7 +295,7 @@ std::vector<UiGraphic*> UiSystem::GraphicsAt(const glm::vec2& screenPoint) {
     };
     std::vector<Candidate> found;
     int sequence = 0;
-    auto kinds = [this](const Component& c) { return KindOf(c); };
+    auto kinds = [](const Component& c) { return UiKindOf(c); };
     for (Canvas* root : RootCanvases()) {
         const glm::mat4 rootFromWorld = root->transform().worldToLocalMatrix();
         const glm::vec2 canvasPoint = root->ScreenToCanvas(screenPoint);

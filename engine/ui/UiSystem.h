@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -57,7 +55,6 @@ class UiSystem : public RuntimeSystem, public RenderContributor, public PointerT
 
   private:
     void CollectRootCanvases(std::vector<Canvas*>& out) const;
-    std::uint8_t KindOf(const Component& c);
     void Connect(Runtime& runtime);
     void RefreshCanvases(const Screen& screen, const Camera* camera);
     void Layout();
@@ -66,7 +63,6 @@ class UiSystem : public RuntimeSystem, public RenderContributor, public PointerT
     InputSystem* input_ = nullptr;
     bool adopted_ = false;
     std::vector<Ref<Canvas>> canvases_;
-    std::unordered_map<const std::type_info*, std::uint8_t> kinds_;
     std::vector<Canvas*> roots_;  // the root canvases of this frame's layout and drawing, storage reused
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DataFiles.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
 #include "support/Harness.h"
@@ -66,6 +68,73 @@ TEST_F(ClipLibraryTest, SynthesisesARecipeByNameOnceAndKeepsIt) {
     EXPECT_EQ(library.Get("ButtonClick"), click);
     EXPECT_EQ(library.loadedCount(), 1);
     EXPECT_EQ(log.Lines().size(), 0u) << log.All();
+}
+
+// The inode of a file: a rewrite (made aside and renamed over it) gives it a new one.
+std::uintmax_t Identity(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? std::uintmax_t(st.st_ino) : 0;
+}
+
+std::vector<std::int16_t> SamplesOf(const AudioClip& clip) {
+    return {clip.Samples().begin(), clip.Samples().end()};
+}
+
+TEST_F(ClipLibraryTest, ACacheFolderKeepsSynthesisedClipsAndRemakesWhatItCannotTrust) {
+    Resources resources(root);
+    DataFiles cache(root / "data");
+    const fs::path file = root / "data" / "sound-Music.clip";
+    std::vector<std::int16_t> made;
+    {
+        ClipLibrary first(&resources);
+        first.SetCache(&cache);
+        made = SamplesOf(*first.Get("Music"));
+    }
+    ASSERT_TRUE(fs::exists(file));
+    std::uintmax_t written = Identity(file);
+    {
+        LogCapture log;
+        ClipLibrary second(&resources);
+        second.SetCache(&cache);
+        EXPECT_EQ(SamplesOf(*second.Get("Music")), made);
+        EXPECT_EQ(Identity(file), written) << "read back, not made again";
+        EXPECT_EQ(log.Lines().size(), 0u) << log.All();
+    }
+    std::string good;
+    {
+        std::ifstream in(file, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string flipped = good, other = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x10);
+    other[9] = char(other[9] ^ 1);  // made from another recipe or synthesis
+    const Case cases[] = {
+        {"cut short", good.substr(0, good.size() - 100)},
+        {"a sample changed", flipped},
+        {"from another source", other},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        ClipLibrary library(&resources);
+        library.SetCache(&cache);
+        EXPECT_EQ(SamplesOf(*library.Get("Music")), made);
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), good) << "replaced by a sound one";
+    }
+    // Another recipe under the same name is not answered by the old clip.
+    Write("sounds/Music.txt", "sine 440 0.5\n");
+    ClipLibrary changed(&resources);
+    changed.SetCache(&cache);
+    ClipLibrary uncached(&resources);
+    std::vector<std::int16_t> now = SamplesOf(*changed.Get("Music"));
+    EXPECT_NE(now, made);
+    EXPECT_EQ(now, SamplesOf(*uncached.Get("Music")));
 }
 
 TEST_F(ClipLibraryTest, AMissingRecipeGivesAShortSilentClipAndOneWarning) {
