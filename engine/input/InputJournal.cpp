@@ -148,7 +148,7 @@ std::span<const InputJournal::Entry> InputJournal::EventsAt(long frame) const {
     auto lo = std::lower_bound(entries.begin(), entries.end(), frame,
                                [](const Entry& e, long f) { return e.frame < f; });
     auto hi = std::upper_bound(lo, entries.end(), frame, [](long f, const Entry& e) { return f < e.frame; });
-    return {lo, hi};
+    return {entries.data() + (lo - entries.begin()), std::size_t(hi - lo)};
 }
 
 // ---------------------------------------------------------------- writing

@@ -78,6 +78,9 @@ void FitWindow(int& width, int& height) {
 }  // namespace
 
 bool SdlBackend::DisplayNamed() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -175,7 +178,9 @@ float SdlBackend::NextFrameDelta() {
     // Without vsync nothing else would hold the loop back. A renderer may also claim vsync and not wait
     // (virtual displays, some drivers), and minimised windows often present at once: frames that keep
     // coming faster than 70 a second are held back too.
+#ifndef __EMSCRIPTEN__  // the page's animation frames pace the browser's loop, and nothing may block it
     if (fixedClock_ || !vsync_ || minimized_ || averageFrame_ < 1.0 / 70) Pace(now);
+#endif
     now = SDL_GetPerformanceCounter();
     double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
