@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/NumberText.h"
+
 namespace tt {
 
 namespace {
@@ -16,7 +18,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 // Seconds of game time: a finite number, not negative, in the C locale's notation whatever the user's.
 bool ParseSeconds(const std::string& text, double& out) {
-    return ParseNumber(text, out) && std::isfinite(out) && out >= 0 && out <= 1e9;
+    return ReadNumber(text, out) && std::isfinite(out) && out >= 0 && out <= 1e9;
 }
 
 bool ParseTimes(const std::string& text, std::vector<double>& out) {

@@ -18,6 +18,7 @@
 #include "engine/EngineSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backends/headless/HeadlessBackend.h"
+#include "engine/backends/sdl/FrameLoop.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/backends/sdl/SdlImageDecoder.h"
 #include "engine/core/Runtime.h"
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
         o.fullscreen = opt.fullscreen;
         o.windowWidth = opt.windowWidth;
         o.windowHeight = opt.windowHeight;
-        o.fixedClock = repeatable;
+        // A self-playing run plays the same game as without a window (the browser shows one).
+        o.fixedClock = repeatable || opt.autoplay;
         sdl = SdlBackend::Create(o, &error);
         if (!sdl) {
             std::fprintf(stderr, "toothtown: no display available (%s), running headless\n", error.c_str());
@@ -251,36 +253,43 @@ int main(int argc, char** argv) {
     if (!limited && backend.headless() && !replay && !autoplay) maxFrames = 20 * 60;
 
     bool endedByQuit = false;
-    for (long frame = 0;; ++frame) {
-        if (maxFrames && frame >= *maxFrames) break;
-        if (maxSeconds && runtime.time().unscaledTime + 1e-9 >= *maxSeconds) break;
+    long frame = 0;
+    auto nextFrame = [&] {
+        if (maxFrames && frame >= *maxFrames) return false;
+        if (maxSeconds && runtime.time().unscaledTime + 1e-9 >= *maxSeconds) return false;
         float delta = backend.NextFrameDelta();
         if (sdl) shots.BeforeFrame(*sdl, runtime, delta);
         runtime.Frame(delta);
         if (sdl) sdl->SetKeepScreenOn(systems.audio->keepScreenOn());
+        ++frame;
         if (runtime.quitRequested()) {
             endedByQuit = true;
-            break;
+            return false;
         }
-        if (player && player->done()) break;
-    }
-    // A run ended by its limits marks its end in the journal, so a replay stops at the same frame.
-    if (journal && !endedByQuit) {
-        InputEvent end;
-        end.type = InputEvent::Type::Quit;
-        journal->Record(runtime.time().frameCount, end);
-        journal->Flush();
-    }
-    shots.ReportMissed(runtime);
-    if (opt.stateHash) {
-        std::printf("state-hash: %s\n",
-                    FormatStateHash(HashSceneState(runtime, EngineStateHashers())).c_str());
-        std::fflush(stdout);
-    }
-    const bool unfinished = autoplay && !(player && player->allFinished());
-    if (autoplay && !(player && player->done()))
-        Log::Warning("autoplay: the run ended before every patient was played");
-    runtime.Shutdown();
-    Log::Info("Stopped after " + std::to_string(runtime.time().frameCount) + " frames");
-    return shots.failures() > 0 || unfinished ? 1 : 0;
+        return !(player && player->done());
+    };
+    auto finish = [&] {
+        // A run ended by its limits marks its end in the journal, so a replay stops at the same frame.
+        if (journal && !endedByQuit) {
+            InputEvent end;
+            end.type = InputEvent::Type::Quit;
+            journal->Record(runtime.time().frameCount, end);
+            journal->Flush();
+        }
+        shots.ReportMissed(runtime);
+        if (opt.stateHash) {
+            std::printf("state-hash: %s\n",
+                        FormatStateHash(HashSceneState(runtime, EngineStateHashers())).c_str());
+            std::fflush(stdout);
+        }
+        const bool unfinished = autoplay && !(player && player->allFinished());
+        if (autoplay && !(player && player->done()))
+            Log::Warning("autoplay: the run ended before every patient was played");
+        runtime.Shutdown();
+        Log::Info("Stopped after " + std::to_string(runtime.time().frameCount) + " frames");
+        return shots.failures() > 0 || unfinished ? 1 : 0;
+    };
+    // A self-playing run on its fixed clock goes as fast as it can, also in the browser.
+    auto fastForward = [&] { return autoplay; };
+    return RunFrames(nextFrame, finish, fastForward);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberText.h"
 
 namespace tt {
 
@@ -45,9 +45,7 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
 
 std::optional<double> ParseNumber(std::string_view word) {
     double value = 0;
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-        return std::nullopt;
+    if (!ReadNumber(word, value) || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/platform/FileIo.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberText.h"
 
 namespace tt {
 
@@ -52,9 +53,7 @@ const char* TypeName(InputEvent::Type t) {
 
 // Shortest text that reads back as the same float, so a replay sees the very same positions.
 void AppendFloat(std::string& out, float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+    out += ShortestText(v);
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -70,7 +69,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 template <class T>
-bool ReadNumber(std::string_view word, T& out) {
+bool ReadInteger(std::string_view word, T& out) {
     auto r = std::from_chars(word.data(), word.data() + word.size(), out);
     return r.ec == std::errc() && r.ptr == word.data() + word.size();
 }
@@ -83,7 +82,7 @@ bool ReadCoordinate(std::string_view word, float& out) {
 bool ReadEvent(std::string_view line, InputJournal::Entry& entry, std::string& reason) {
     auto words = Words(line);
     if (words.size() < 2) return reason = "expected a frame number and an event", false;
-    if (!ReadNumber(words[0], entry.frame) || entry.frame < 0)
+    if (!ReadInteger(words[0], entry.frame) || entry.frame < 0)
         return reason = "'" + std::string(words[0]) + "' is not a frame number", false;
     if (entry.frame > InputJournal::MaxFrame)
         return reason = "frame " + std::string(words[0]) + " is past a day of frames", false;
@@ -99,7 +98,7 @@ bool ReadEvent(std::string_view line, InputJournal::Entry& entry, std::string& r
                         " values, not " + std::to_string(words.size() - 2),
                false;
     if (IsPointer(type->type)) {
-        if (!ReadNumber(words[2], entry.event.pointerId))
+        if (!ReadInteger(words[2], entry.event.pointerId))
             return reason = "'" + std::string(words[2]) + "' is not a pointer number", false;
         if (!ReadCoordinate(words[3], entry.event.position.x) ||
             !ReadCoordinate(words[4], entry.event.position.y))
@@ -149,7 +148,7 @@ std::span<const InputJournal::Entry> InputJournal::EventsAt(long frame) const {
     auto lo = std::lower_bound(entries.begin(), entries.end(), frame,
                                [](const Entry& e, long f) { return e.frame < f; });
     auto hi = std::upper_bound(lo, entries.end(), frame, [](long f, const Entry& e) { return f < e.frame; });
-    return {lo, hi};
+    return {entries.data() + (lo - entries.begin()), std::size_t(hi - lo)};
 }
 
 // ---------------------------------------------------------------- writing
@@ -226,7 +225,7 @@ std::optional<InputJournal> JournalReader::Parse(std::string_view text, std::str
         if (!headerRead) {
             size_t startAt = line.find(kStart);
             if (line.substr(0, kHeader.size()) != kHeader || startAt == std::string_view::npos ||
-                !ReadNumber(line.substr(kHeader.size(), startAt - kHeader.size()), journal.seed)) {
+                !ReadInteger(line.substr(kHeader.size(), startAt - kHeader.size()), journal.seed)) {
                 Log::Error(where + "line " + std::to_string(lineNumber) + ": not an input journal header");
                 return std::nullopt;
             }

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -125,6 +129,12 @@ bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes, 
         reason = ErrnoText("syncing folder");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the disk is the page's IndexedDB, which its page script copies the files to.
+    EM_ASM({
+        if (Module.ttPersist) Module.ttPersist();
+    });
+#endif
     return true;
 }
 

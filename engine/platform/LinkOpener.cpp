@@ -1,7 +1,11 @@
 #include "engine/platform/LinkOpener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -86,6 +90,14 @@ bool DesktopLinkOpener::Open(const std::string& url) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page is the desktop: the address opens in a new tab, which cannot reach back.
+bool DesktopLinkOpener::SpawnDetached(const std::vector<std::string>& argv) {
+    if (argv.size() < 2) return false;
+    return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") != = undefined ? 1 : 0; },
+                      argv.back().c_str()) != 0;
+}
+#else
 bool DesktopLinkOpener::SpawnDetached(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
     std::vector<char*> args;
@@ -104,5 +116,6 @@ bool DesktopLinkOpener::SpawnDetached(const std::vector<std::string>& argv) {
     }).detach();
     return true;
 }
+#endif
 
 }  // namespace tt

@@ -68,7 +68,12 @@ std::optional<LocalDate> ParseIn(std::string_view text, locale_t locale) {
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
     std::string copy(text);
     std::tm fields{};
+#ifdef __EMSCRIPTEN__
+    // The browser's C library has only the "C" locale, and strptime reads in it.
+    const char* end = strptime(copy.c_str(), kLocaleFormat, &fields);
+#else
     const char* end = strptime_l(copy.c_str(), kLocaleFormat, &fields, locale);
+#endif
     std::optional<LocalDate> date;
     if (end) {
         while (std::isspace((unsigned char)*end)) ++end;

@@ -1,6 +1,5 @@
 #include "engine/platform/PreferenceStore.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -11,6 +10,7 @@
 
 #include "engine/platform/FileIo.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/NumberText.h"
 
 namespace tt {
 
@@ -53,11 +53,8 @@ std::optional<float> FloatFrom(const json& v) {
 // The double whose shortest text is the float's shortest text, so the file says 0.1 rather than
 // 0.10000000149011612; falls back to the exact widening when that would not read back as the same float.
 double ForJson(float f) {
-    char buffer[32];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, f);
     double d = 0;
-    auto read = std::from_chars(buffer, written.ptr, d);
-    if (written.ec == std::errc() && read.ec == std::errc() && float(d) == f) return d;
+    if (ReadNumber(ShortestText(f), d) && float(d) == f) return d;
     return double(f);
 }
 

@@ -1,5 +1,8 @@
 #include "engine/platform/WebClient.h"
 
+// The browser build fetches through the browser instead (WebClientFetch.cpp).
+#ifndef __EMSCRIPTEN__
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -214,3 +217,5 @@ std::size_t WebClient::InFlight() const {
 }
 
 }  // namespace tt
+
+#endif  // __EMSCRIPTEN__

@@ -1,7 +1,9 @@
 #include "engine/backends/sdl/FontLibrary.h"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@ namespace tt {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct FontFile {
     std::string path;
     std::string family;
@@ -55,6 +58,8 @@ FontFile Match(FcConfig* config, const char* family, bool bold, bool exact) {
     return file;
 }
 
+#endif
+
 bool Opens(const std::string& path) {
     TTF_Font* font = TTF_OpenFont(path.c_str(), 16);
     if (font) TTF_CloseFont(font);
@@ -87,6 +92,16 @@ FontLibrary::~FontLibrary() {
     if (ttfReady) TTF_Quit();
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser has no font configuration: the page's data holds the game's own family.
+void FontLibrary::Find() {
+    if (!Opens("/fonts/Quicksand-Regular.ttf")) return;
+    family = "Quicksand";
+    regularPath = "/fonts/Quicksand-Regular.ttf";
+    if (Opens("/fonts/Quicksand-Bold.ttf")) boldPath = "/fonts/Quicksand-Bold.ttf";
+    Log::Info("Font: " + family + " (" + regularPath + ", " + boldPath + ")");
+}
+#else
 void FontLibrary::Find() {
     // A configuration of our own, dropped once the files are known: the search leaves no global state behind.
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -113,6 +128,7 @@ void FontLibrary::Find() {
     Log::Info("Font: " + family + " (" + regularPath +
               (boldPath.empty() ? ", bold synthesised)" : ", " + boldPath + ")"));
 }
+#endif
 
 void FontLibrary::ReportMissing(const std::string& why) {
     if (reported) return;

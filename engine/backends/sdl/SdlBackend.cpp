@@ -78,6 +78,9 @@ void FitWindow(int& width, int& height) {
 }  // namespace
 
 bool SdlBackend::DisplayNamed() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -181,11 +184,13 @@ float SdlBackend::NextFrameDelta() {
     // A recorded run keeps real time aside, and its frames are held to 60 whatever the display does.
     bool shownAndWaited = presented_ && !minimized_ && !fixedClock_;
     double now = seconds();
+#ifndef __EMSCRIPTEN__  // the page's animation frames pace the browser's loop, and nothing may block it
     for (double wait = pacer_.Wait(now, shownAndWaited); wait >= 0.001;
          wait = pacer_.Wait(now, shownAndWaited)) {
         SDL_Delay(Uint32(wait * 1000));
         now = seconds();
     }
+#endif
     pacer_.Started(now);
     if (!clockStarted_) {
         clockStarted_ = true;
