@@ -24,6 +24,7 @@
 #include "engine/core/StateHash.h"
 #include "engine/input/InputJournal.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/DataFiles.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/PreferenceStore.h"
@@ -33,6 +34,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/menus/FrameRateOverlay.h"
 #include "game/menus/ParentalGate.h"
+#include "game/state/GameSettings.h"
 
 namespace tt {
 int SdlLinkedVersion();
@@ -176,6 +178,9 @@ int main(int argc, char** argv) {
     // A recorded run must be repeatable, and nothing replays what the network answered.
     web.ForceOffline(opt.offline || repeatable || opt.autoplay);
     SdlImageDecoder decoder;
+    // The promotion panels' caches.
+    DataFiles dataFiles(data.Path());
+    if (!opt.promoUrl.empty()) GameSettings::promoDescriptorUrlOverride = opt.promoUrl;
     std::unique_ptr<JournalWriter> journal;
     if (recording) {
         journal = std::make_unique<JournalWriter>(opt.recordFile, seed, RunClock::FormatStartDate(startDate));
@@ -188,7 +193,7 @@ int main(int argc, char** argv) {
     Runtime runtime(seed);
     runtime.SetPreferences(&prefs);
     runtime.SetResources(&resources);
-    EngineSystems systems = InstallSystems(runtime, &backend, {&decoder, &web});
+    EngineSystems systems = InstallSystems(runtime, &backend, {&decoder, &web, &dataFiles});
     // Recorded and replayed runs read the date from the run's own clock: the start date plus game time.
     RunClock clock(runtime, startDate, repeatable);
     if (journal) systems.input->SetRecorder(journal.get());
