@@ -43,6 +43,9 @@ Routine PromoPanelHandler::DisplayRun(bool forceReplace, int generation) {
     }
     PromoFiles files = Files();
     for (int i = 0; i < _currentDesc->AppsCount; ++i) {
+        // Places past the kept apps (the list named the running application) have no icon to fetch;
+        // trying them at every renewal would only log the same failure every few seconds.
+        if (i >= int(_currentDesc->Items.size())) break;
         if (files.ImageExists(i) && !forceReplace) continue;
         if (!co_await downloadImage(i)) Log::Error(Prefix() + "Failded to load image");
         if (!_currentDesc) co_return;
