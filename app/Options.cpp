@@ -102,6 +102,9 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return std::nullopt;
+        } else if (a == "--promo-url") {
+            if (!value(o.promoUrl)) return std::nullopt;
+            if (o.promoUrl.empty()) return bad("an address", o.promoUrl);
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--screenshot-dir") {
@@ -179,6 +182,8 @@ Usage: toothtown [options]
   --state-hash        print "state-hash: <hex>" of the scene state when the run ends
   --offline           no network: the web client answers every request as offline
                       (recorded and replayed runs are always offline)
+  --promo-url URL     where the promotion panels download the list of our other apps
+                      (http or https; tools/promo-server serves one on this machine)
 
   --autoplay          the game plays itself: every patient in turn, through the same touches
                       a child makes, printing "patient N: ..." for each; it ends on the patient

@@ -25,6 +25,7 @@ struct Options {
     std::string replayFile;
     bool stateHash = false;
     bool offline = false;
+    std::string promoUrl;  // the promotion panels' descriptor address; empty: the game's setting
     bool bench = false;
     bool autoplay = false;
     bool quitAtOnce = false;

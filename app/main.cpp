@@ -35,6 +35,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/menus/FrameRateOverlay.h"
 #include "game/menus/ParentalGate.h"
+#include "game/state/GameSettings.h"
 
 namespace tt {
 int SdlLinkedVersion();
@@ -185,6 +186,9 @@ int main(int argc, char** argv) {
     // A recorded run must be repeatable, and nothing replays what the network answered.
     web.ForceOffline(opt.offline || repeatable || autoplay);
     SdlImageDecoder decoder;
+    // The promotion panels' caches.
+    DataFiles dataFiles(data.Path());
+    if (!opt.promoUrl.empty()) GameSettings::promoDescriptorUrlOverride = opt.promoUrl;
     std::unique_ptr<JournalWriter> journal;
     if (recording) {
         journal = std::make_unique<JournalWriter>(opt.recordFile, seed, RunClock::FormatStartDate(startDate));
@@ -197,7 +201,7 @@ int main(int argc, char** argv) {
     Runtime runtime(seed);
     runtime.SetPreferences(&prefs);
     runtime.SetResources(&resources);
-    EngineSystems systems = InstallSystems(runtime, &backend, {&decoder, &web});
+    EngineSystems systems = InstallSystems(runtime, &backend, {&decoder, &web, &dataFiles});
     systems.audio->clips().SetCache(&soundCache);
     // Recorded and replayed runs read the date from the run's own clock: the start date plus game time.
     RunClock clock(runtime, startDate, repeatable);

@@ -62,6 +62,7 @@ EngineSystems InstallSystems(Runtime& runtime, Backend* backend, const EngineSer
     s.audio->SetMixer(backend ? &backend->mixer() : nullptr);
     s.services->imageDecoder = services.imageDecoder;
     s.services->webClient = services.webClient;
+    s.services->dataFiles = services.dataFiles;
     return s;
 }
 

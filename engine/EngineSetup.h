@@ -9,6 +9,7 @@ namespace tt {
 class AnimationSystem;
 class AudioSystem;
 class Backend;
+class DataFiles;
 class ImageDecoder;
 class InputSystem;
 class PhysicsSystem;
@@ -20,11 +21,13 @@ class WebClient;
 // The platform's services that game code reaches through the runtime
 // (`runtime.GetSystem<PlatformServices>()`): the backend's image decoder for downloaded icons and the
 // web client, which is pumped at the start of every frame so that routines waiting for an answer
-// continue in the frame it arrives. Neither is owned.
+// continue in the frame it arrives, and the game's files in the data folder (the promotion caches).
+// None is owned; each may be missing (a bare test), and its users then keep to what they have.
 class PlatformServices : public RuntimeSystem {
   public:
     ImageDecoder* imageDecoder = nullptr;
     WebClient* webClient = nullptr;
+    DataFiles* dataFiles = nullptr;
 
     void BeginFrame(Runtime& runtime) override;
 };
@@ -32,6 +35,7 @@ class PlatformServices : public RuntimeSystem {
 struct EngineServices {
     ImageDecoder* imageDecoder = nullptr;
     WebClient* webClient = nullptr;
+    DataFiles* dataFiles = nullptr;
 };
 
 // The systems InstallSystems added (or found).
@@ -57,7 +61,7 @@ struct EngineSystems {
 //                       answers for interface elements under the pointer first (priority 0)
 //   5. AnimationSystem  animators and tweens in the animation phase
 //   6. AudioSystem      the backend's mixer, advanced in the draw phase after every sound a frame starts
-//   7. PlatformServices the image decoder and the web client
+//   7. PlatformServices the image decoder, the web client and the data files
 //
 // Particle effects are components (they advance in their late per-frame callback) and join the render
 // system themselves. Call it while setting up, outside a frame; systems already present are kept.

@@ -45,6 +45,12 @@ void ParentalGate::OpenLink(Runtime& runtime, const std::string& url) {
     Log::Warning("No link opener in this build; not opening " + url);
 }
 
+bool ParentalGate::AskGrownUp(Runtime& runtime, std::function<void()> onPassed) {
+    if (auto* gate = runtime.GetSystem<ParentalGate>()) return gate->Ask(std::move(onPassed));
+    Log::Warning("No grown-up check in this build; nothing changed");
+    return false;
+}
+
 bool ParentalGate::IsShowing(const Runtime& runtime) {
     auto* gate = runtime.GetSystem<ParentalGate>();
     return gate && gate->showing();
@@ -65,6 +71,17 @@ bool ParentalGate::lockedOut() const {
 bool ParentalGate::Open(const std::string& url) {
     if (showing()) return false;
     pending_ = url;
+    pendingChoice_ = nullptr;
+    step_ = 0;
+    if (!lockedOut()) NewTask();  // else the lockout's end asks the first sum
+    BuildPopup();
+    return true;
+}
+
+bool ParentalGate::Ask(std::function<void()> onPassed) {
+    if (showing()) return false;
+    pending_.clear();
+    pendingChoice_ = std::move(onPassed);
     step_ = 0;
     if (!lockedOut()) NewTask();  // else the lockout's end asks the first sum
     BuildPopup();
@@ -177,7 +194,12 @@ void ParentalGate::Choose(int slot) {
     }
     wrongAnswers_ = 0;
     const std::string url = pending_;
+    auto choice = std::move(pendingChoice_);
     Close();
+    if (choice) {
+        choice();
+        return;
+    }
     if (inner_)
         inner_->Open(url);
     else
@@ -192,6 +214,7 @@ void ParentalGate::Close() {
     if (GameObject* popup = popup_.get()) runtime_.Destroy(*popup);
     popup_ = nullptr;
     pending_.clear();
+    pendingChoice_ = nullptr;
 }
 
 void ParentalGate::Animate(Runtime&) {
@@ -215,6 +238,7 @@ void ParentalGate::SceneLoaded(Runtime&, Scene&) {
     // The check belonged to the scene that was left.
     popup_ = nullptr;
     pending_.clear();
+    pendingChoice_ = nullptr;
 }
 
 }  // namespace tt

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -36,12 +37,16 @@ class ParentalGate : public RuntimeSystem, public LinkOpener {
     static ParentalGate& Install(Runtime& runtime, LinkOpener* inner);
     // Every link that leaves the game goes here. Without a gate in the runtime nothing is opened.
     static void OpenLink(Runtime& runtime, const std::string& url);
+    // The same check for a grown-up's choice inside the game (the parents' switches): `onPassed` runs
+    // once both sums are right, nothing when the check is closed. False when no check can be shown.
+    static bool AskGrownUp(Runtime& runtime, std::function<void()> onPassed);
     // The check is on screen: the game's own tap handling stays out of its way.
     static bool IsShowing(const Runtime& runtime);
 
     // Shows the check for `url`. False when it cannot be shown now (another check is showing, or
     // there is no scene to show it in); the link then stays closed.
     bool Open(const std::string& url) override;
+    bool Ask(std::function<void()> onPassed);
 
     bool showing() const;
     const std::string& pendingLink() const { return pending_; }
@@ -81,6 +86,7 @@ class ParentalGate : public RuntimeSystem, public LinkOpener {
     LinkOpener* inner_;
     Ref<GameObject> popup_;
     std::string pending_;
+    std::function<void()> pendingChoice_;
     int step_ = 0;
     std::string question_;
     std::array<int, AnswerCount> answers_{};

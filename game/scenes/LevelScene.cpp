@@ -23,6 +23,7 @@
 #include "game/scenes/LevelBuilder.h"
 #include "game/scenes/LevelLayout.h"
 #include "game/scenes/MenuPanel.h"
+#include "game/scenes/PromoPanels.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/GlobalVariables.h"
 #include "game/state/PreferenceKeys.h"
@@ -97,6 +98,8 @@ Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
     pause.soundOn = soundOn;
     pause.soundOff = soundOff;
     pause.pauseBtn = pauseButton;
+    // The large promotion panel shows while the game stands still, below the pause panel's buttons.
+    promopanels::Large(runtime, t);
     panel.SetActive(false);
     return pause;
 }

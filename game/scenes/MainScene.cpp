@@ -18,6 +18,7 @@
 #include "game/menus/ScaleHelperSplash.h"
 #include "game/scenes/Decor.h"
 #include "game/scenes/MenuPanel.h"
+#include "game/scenes/PromoPanels.h"
 #include "game/scenes/Scenes.h"
 
 namespace tt {
@@ -211,10 +212,15 @@ void BuildMainScene(Runtime& runtime) {
                                           &controllerObject, "PrivacyPolicy", {}, kit::anchor::TopLeft);
     GameObject& rate = kit::MakeButton(content, "RateButton", "btn_rate", {-100, 270}, {150, 150}, &canvas,
                                        "RateButtonClicked", {}, kit::anchor::BottomRight);
-    GameObject& more = kit::MakeButton(content, "MoreGamesButton", "btn_more_games", {-100, 100}, {150, 150},
-                                       &controllerObject, "MoreGames", {}, kit::anchor::BottomRight);
+    // The more-games button opens the more-apps list. The menu brings its holder in; the list shows the
+    // button itself once it has a row.
+    GameObject& moreHolder =
+        kit::Node(content, "MoreGamesHolder", {-100, 100}, {150, 150}, kit::anchor::BottomRight);
+    GameObject& more =
+        kit::MakeButton(moreHolder.transform(), "MoreGamesButton", "btn_more_games", {0, 0}, {150, 150});
+    GameObject& smallPromo = promopanels::Small(content);
 
-    ComeIn(ribbon, play, {&sound, &privacy, &rate, &more});
+    ComeIn(ribbon, play, {&sound, &privacy, &rate, &moreHolder});
     decor::TopGames(content);
 
     GameObject& exitPanel = ExitPanel(root, controllerObject);
@@ -226,13 +232,15 @@ void BuildMainScene(Runtime& runtime) {
     // Shown and hidden by its own states, never opened as a menu.
     BuildDailyRewardsPopup(popups.transform());
     MessagePopup(popups.transform(), canvas);
+    promopanels::MoreApps(root, popups.transform(), canvas, more);
+    GameObject& promoSwitch = promopanels::Switch(content, {&smallPromo});
 
     GameObject& holder = kit::LoadingHolder(root);
 
     panels.ExistPanel = exitPanel;
     panels.RateUs = rateUs;
     panels.soundBtn = sound;
-    panels.Buttons = {play, sound, rate, more, privacy};
+    panels.Buttons = {play, sound, rate, more, privacy, promoSwitch};
     panels.soundOn = kit::Art(runtime, "btn_sound_on");
     panels.soundOff = kit::Art(runtime, "btn_sound_off");
 
@@ -243,7 +251,7 @@ void BuildMainScene(Runtime& runtime) {
     // 0-2 are hidden at start (the rate-us panel is not among them: it shows itself now and then
     // when the menu starts), 6 and 7 come in half a second after the menu; the play button hides
     // them all.
-    manager.disabledObjects = {exitPanel, nullptr, nullptr, privacy, sound, play, rate, more};
+    manager.disabledObjects = {exitPanel, nullptr, nullptr, privacy, sound, play, rate, moreHolder};
 }
 
 }  // namespace tt

@@ -7,6 +7,10 @@ const GameSettings& GameSettings::Get() {
     return settings;
 }
 
+std::string GameSettings::PromoDescriptorUrl() const {
+    return promoDescriptorUrlOverride.empty() ? std::string(promoDescriptorUrl) : promoDescriptorUrlOverride;
+}
+
 std::string GameSettings::StorePage(std::string_view appId) const {
     std::string link(storePagePrefix);
     link += appId;

@@ -41,5 +41,7 @@ inline constexpr std::string_view TreatedPatients = "TreatedPatients";
 inline constexpr std::string_view NativeAdsHandle = "NativeAdsHandle";
 // int: 1 once the large promotion panel was enabled while the device was online.
 inline constexpr std::string_view PanelAds = "PanelAds";
+// int: 1 once a grown-up switched every promotion panel off (through the grown-up check); 0 shows them.
+inline constexpr std::string_view PromotionsOff = "promotionsOff";
 
 }  // namespace tt::prefkeys

@@ -45,7 +45,6 @@ TEST_F(ParentalGateTest, EveryLinkOfTheMainMenuWaitsForBothOfTheGrownUpsAnswers)
     };
     const Case cases[] = {
         {"RateButton", "market://details?id=" + std::string(settings.applicationId)},
-        {"MoreGamesButton", std::string(settings.moreGamesLink)},
         {"PrivacyButton", std::string(settings.privacyPolicyLink)},
     };
     for (const Case& c : cases) {

@@ -85,7 +85,7 @@ TEST_F(StartScenesTest, TheMainMenuPlacesItsSoundButtonStartsTheDentistAndBrings
     EXPECT_EQ(dentist->GetCurrentStateName(), "CharacterDNormalIdle");
 
     GameObject& rate = Get("Canvas/HomeMenu/AnimationHolder/RateButton");
-    GameObject& more = Get("Canvas/HomeMenu/AnimationHolder/MoreGamesButton");
+    GameObject& more = Get("Canvas/HomeMenu/AnimationHolder/MoreGamesHolder");
     EXPECT_FALSE(rate.activeSelf());
     EXPECT_FALSE(more.activeSelf());
     EXPECT_TRUE(Get("Canvas/HomeMenu/AnimationHolder/PlayButton").activeSelf());
