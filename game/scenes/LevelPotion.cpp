@@ -30,7 +30,7 @@ constexpr glm::vec2 BottleSize{112, 140};
 constexpr float BottleSpeed = 12;  // the glide home; a held bottle follows faster
 constexpr float HeldBottleSpeed = 20;
 // Two rows of four on the table, 160 apart: the lowest bottle ends well above the bottom edge.
-constexpr float BottleRowsY[] = {-235, -390};
+constexpr float BottleRowsY[] = {-228, -388};
 constexpr float BottleColumnsX[] = {-240, -80, 80, 240};
 constexpr float MissionY = 330;
 constexpr float SlotsX[] = {-165, 0, 165};
