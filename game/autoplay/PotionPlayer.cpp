@@ -23,19 +23,18 @@ constexpr const char* MiniGameName = "potion";
 // Pours a mission needs at most: three wanted ones, the wrong one, and a few that missed.
 constexpr int PoursAllowed = 8;
 
-bool Wanted(const MagicPotionManager& game, int kind, bool onlyUnfilled) {
+bool Wanted(const MagicPotionManager& game, int kind) {
     return std::any_of(game.missionItems.begin(), game.missionItems.end(), [&](const Ref<GameObject>& slot) {
         const PotionScript* s = slot ? slot->GetComponent<PotionScript>() : nullptr;
-        return s && s->potionIndex == kind && !(onlyUnfilled && s->potionUsed);
+        return s && s->potionIndex == kind;
     });
 }
 
-// The bottle to pour next: the first unfilled slot's, or one that no slot wants.
-Ref<GameObject> NextBottle(const MagicPotionManager& game, bool wrong) {
-    for (int k = 0; k < MagicPotionManager::KindCount; ++k) {
-        const bool pick = wrong ? !Wanted(game, k, false) : false;
-        if (pick) return game.potionObjects.at(std::size_t(k));
-    }
+// The bottle to pour next: one that no slot wants, or the first unfilled slot's.
+Ref<GameObject> NextBottle(const MagicPotionManager& game, bool unwanted) {
+    if (unwanted)
+        for (int k = 0; k < MagicPotionManager::KindCount; ++k)
+            if (!Wanted(game, k)) return game.potionObjects.at(std::size_t(k));
     for (const auto& slot : game.missionItems)
         if (const PotionScript* s = slot ? slot->GetComponent<PotionScript>() : nullptr; s && !s->potionUsed)
             return game.potionObjects.at(std::size_t(s->potionIndex));
@@ -67,7 +66,8 @@ Task<bool> PlayPotion(Runtime& runtime, Finger& finger, Ref<ClickItem> tool) {
         finger.Stuck(name + ": no potion game or menu manager");
         co_return false;
     }
-    const bool wrongOnce = finger.PlayedMiniGame(MiniGameName);
+    // The run's first potion also gets a bottle nobody wants.
+    bool unwantedLeft = finger.PlayedMiniGame(MiniGameName);
     Log::Info("autoplay: patient " + std::to_string(finger.patientNumber()) + ": " + name +
               " opens the potion");
 
@@ -77,7 +77,6 @@ Task<bool> PlayPotion(Runtime& runtime, Finger& finger, Ref<ClickItem> tool) {
     if (!co_await finger.WaitFor([menus] { return menus && menus->popupFullyOpened; }, 4, "the potion panel"))
         co_return false;
 
-    bool wrongPoured = !wrongOnce;
     for (int poured = 0; game && !game->gameFinished; ++poured) {
         if (poured == PoursAllowed) {
             finger.Stuck(name + ": the potion is not made after " + std::to_string(poured) + " pours");
@@ -87,8 +86,8 @@ Task<bool> PlayPotion(Runtime& runtime, Finger& finger, Ref<ClickItem> tool) {
                                      "the potion's bottles"))
             co_return false;
         if (!game || game->gameFinished) break;
-        Ref<GameObject> bottle = NextBottle(*game, !wrongPoured);
-        wrongPoured = true;
+        const bool unwanted = unwantedLeft;
+        Ref<GameObject> bottle = NextBottle(*game, unwanted);
         if (!bottle) break;
         if (!co_await finger.PressItem(bottle, bottle->name())) continue;
         co_await finger.CarryTo(bottle, game->blender);
@@ -97,6 +96,7 @@ Task<bool> PlayPotion(Runtime& runtime, Finger& finger, Ref<ClickItem> tool) {
                                        bottle->name() + " into the blender");
         co_await finger.Release();
         if (!pours) continue;
+        if (unwanted) unwantedLeft = false;
         // Until the mission check of this pour (and a reshuffle after it) is over.
         co_await finger.WaitFor([game] { return !game || Ready(game) || game->gameFinished; }, 6,
                                 bottle->name() + " pouring");

@@ -30,7 +30,7 @@ constexpr glm::vec2 BottleSize{112, 140};
 constexpr float BottleSpeed = 12;  // the glide home; a held bottle follows faster
 constexpr float HeldBottleSpeed = 20;
 // Two rows of four on the table, 160 apart: the lowest bottle ends well above the bottom edge.
-constexpr float BottleRowsY[] = {-235, -390};
+constexpr float BottleRowsY[] = {-228, -388};
 constexpr float BottleColumnsX[] = {-240, -80, 80, 240};
 constexpr float MissionY = 330;
 constexpr float SlotsX[] = {-165, 0, 165};
@@ -52,17 +52,18 @@ ControllerPtr BottleController() {
             "PotionIdle",
             ClipBuilder("PotionIdle", 0.01f).Rotation("", {{0, 0.0f}}).Scale("", {{0, 1.0f}}).Build());
         // Tipped over the blender; the stream (the first child) starts running.
-        c->AddState("PotionPour",
-                    ClipBuilder("PotionPour", 0.9f)
+        c->AddState(PotionScript::PotionPour,
+                    ClipBuilder(PotionScript::PotionPour, 0.9f)
                         .Rotation("", {{0, 0.0f}, {0.3f, -115.0f}, {0.9f, -115.0f}}, KeyMode::Smooth)
                         .Active("PourStream", {{0, false}, {0.3f, true}})
                         .Build());
         // Back home it pops up full again.
-        c->AddState("PotionAppear", ClipBuilder("PotionAppear", 0.4f)
-                                        .Rotation("", {{0, 0.0f}})
-                                        .Scale("", {{0, 0.0f}, {0.25f, 1.15f}, {0.4f, 1.0f}}, KeyMode::Smooth)
-                                        .Active("PourStream", {{0, false}})
-                                        .Build());
+        c->AddState(PotionScript::PotionAppear,
+                    ClipBuilder(PotionScript::PotionAppear, 0.4f)
+                        .Rotation("", {{0, 0.0f}})
+                        .Scale("", {{0, 0.0f}, {0.25f, 1.15f}, {0.4f, 1.0f}}, KeyMode::Smooth)
+                        .Active("PourStream", {{0, false}})
+                        .Build());
         return c;
     }();
     return controller;
@@ -71,14 +72,14 @@ ControllerPtr BottleController() {
 ControllerPtr SlotController() {
     static const ControllerPtr controller = [] {
         auto c = std::make_shared<AnimatorController>("MissionSlotController");
-        c->AddState("MissionPotionIdle",
-                    ClipBuilder("MissionPotionIdle", 0.4f)
+        c->AddState(PotionScript::MissionPotionIdle,
+                    ClipBuilder(PotionScript::MissionPotionIdle, 0.4f)
                         .Scale("", {{0, 0.0f}, {0.25f, 1.15f}, {0.4f, 1.0f}}, KeyMode::Smooth)
                         .Scale("Check", {{0, 0.0f}})
                         .Build());
         // A tick pops onto the filled slot: its shape, not a colour, says it is done.
-        c->AddState("MissionPotionUsed",
-                    ClipBuilder("MissionPotionUsed", 0.5f)
+        c->AddState(PotionScript::MissionPotionUsed,
+                    ClipBuilder(PotionScript::MissionPotionUsed, 0.5f)
                         .Scale("", {{0, 1.0f}, {0.15f, 1.2f}, {0.5f, 1.0f}}, KeyMode::Smooth)
                         .Scale("Check", {{0, 0.0f}, {0.3f, 1.3f}, {0.5f, 1.0f}}, KeyMode::Smooth)
                         .Event(0, "PlaySound", std::string("SmallParticle"))
@@ -93,8 +94,8 @@ ControllerPtr MissionRowController() {
     static const ControllerPtr controller = [] {
         auto c = std::make_shared<AnimatorController>("MissionPotionsController");
         c->AddState("MissionShown", ClipBuilder("MissionShown", 0.01f).RotationY("", {{0, 0.0f}}).Build());
-        c->AddState("SwapMissionPotions",
-                    ClipBuilder("SwapMissionPotions", 0.68f)
+        c->AddState(MagicPotionManager::SwapMissionPotions,
+                    ClipBuilder(MagicPotionManager::SwapMissionPotions, 0.68f)
                         .RotationY("", {{0, 0.0f}, {0.34f, 90.0f}, {0.68f, 0.0f}}, KeyMode::Smooth)
                         .Build());
         return c;

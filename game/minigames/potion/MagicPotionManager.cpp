@@ -25,9 +25,8 @@ using namespace lookup;
 
 namespace {
 
-constexpr const char* SwapMissionPotions = "SwapMissionPotions";
-constexpr const char* MissionPotionIdle = "MissionPotionIdle";
-constexpr const char* MissionPotionUsed = "MissionPotionUsed";
+constexpr const char* MissionPotionIdle = PotionScript::MissionPotionIdle;
+constexpr const char* MissionPotionUsed = PotionScript::MissionPotionUsed;
 constexpr const char* PuffSound = "PotionPuffSound";
 
 // The reshuffle: the puff, the slots turning, the new kinds.
@@ -264,8 +263,8 @@ void MagicPotionManager::DeclareNames(NameCheck& names) const {
             continue;
         }
         if (const auto* anim = bottle->GetComponent<Animator>()) {
-            anim->DeclarePlays(names, "PotionPour");
-            anim->DeclarePlays(names, "PotionAppear");
+            anim->DeclarePlays(names, PotionScript::PotionPour);
+            anim->DeclarePlays(names, PotionScript::PotionAppear);
         }
     }
     for (const auto& slot : missionItems)

@@ -20,6 +20,8 @@ class MagicPotionManager : public Behaviour<MagicPotionManager> {
   public:
     static constexpr int KindCount = 8;
     static constexpr int SlotCount = 3;
+    // Played by the slots' common parent when the mission changes.
+    static constexpr const char* SwapMissionPotions = "SwapMissionPotions";
 
     // The three mission slots; their common parent plays "SwapMissionPotions".
     std::vector<Ref<GameObject>> missionItems;

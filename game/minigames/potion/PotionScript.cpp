@@ -16,9 +16,6 @@ using namespace lookup;
 
 namespace {
 
-constexpr const char* PotionPour = "PotionPour";
-constexpr const char* PotionAppear = "PotionAppear";
-constexpr const char* MissionPotionUsed = "MissionPotionUsed";
 constexpr const char* PourSound = "FruitInBlenderSound";
 constexpr float PourSeconds = 0.34f;
 constexpr float StreamSeconds = 0.52f;

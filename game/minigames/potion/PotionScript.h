@@ -22,6 +22,12 @@ class PotionScript : public Behaviour<PotionScript>,
                      public ToolBehaviour {
   public:
     static constexpr const char* BlenderName = "BlenderImage";
+    // A bottle's animator plays these.
+    static constexpr const char* PotionPour = "PotionPour";
+    static constexpr const char* PotionAppear = "PotionAppear";
+    // A mission slot's animator plays these.
+    static constexpr const char* MissionPotionIdle = "MissionPotionIdle";
+    static constexpr const char* MissionPotionUsed = "MissionPotionUsed";
     static constexpr float PouringDepth = 14;
     static constexpr float FlightStepSeconds = 0.01f;
     static constexpr float FlightSpeed = 7;

@@ -12,6 +12,7 @@
 #include "game/autoplay/PhasePlayer.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/MenuWorld.h"
+#include "game/minigames/ToolWorld.h"
 #include "game/minigames/potion/MagicPotionManager.h"
 #include "game/minigames/potion/PotionScript.h"
 #include "game/tools/ClickItem.h"
@@ -355,6 +356,68 @@ TEST_F(PotionTest, RandomPressesAndDragsOnTheOpenPanelNeverFail) {
         Seconds(1);
     }
     EXPECT_FALSE(panel->activeSelf());
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+// The liquid of a bare panel: its three pictures and its two effects, nothing else.
+class PotionLiquidTest : public test::ToolWorld {
+  protected:
+    void BuildLiquid() {
+        Build([&] {
+            GameObject& panel = kit::Node(canvas->transform(), "PotionPanel", {0, 0}, {600, 900});
+            game = &panel.AddComponent<MagicPotionManager>();
+            for (Ref<Image>* liquid : {&game->liquidImage1, &game->liquidImage2, &game->liquidImage3})
+                *liquid = kit::AddImage(kit::Node(panel.transform(), "Liquid"), "", {1, 1, 1, 1});
+            for (Ref<GameObject>* effect : {&game->liquidParticle, &game->puffParticleHolder}) {
+                GameObject& o = kit::Node(panel.transform(), "Effect");
+                o.AddComponent<ParticleSystem>().playOnAwake = false;
+                *effect = o;
+            }
+        });
+    }
+    ParticleSystem& Bubbles() { return *game->liquidParticle->GetComponent<ParticleSystem>(); }
+
+    MagicPotionManager* game = nullptr;
+};
+
+// Each blend takes 71 steps (the timer grows by 0.02 to 1.4 in single precision) after its 0.2 s
+// wait; a second blend started meanwhile does not stop the first, and both run to their end.
+TEST_F(PotionLiquidTest, ABlendTakes71StepsAndASecondOneRunsBesideIt) {
+    BuildLiquid();
+    const glm::vec4 red{1, 0, 0, 1}, blue{0, 0, 1, 1}, unset{0, 0, 0, 0};
+    int redSteps = 0, blueSteps = 0, redAfterBlue = 0;
+    auto frame = [&] {
+        Bubbles().startColor = unset;
+        Frames(1);
+        redSteps += Bubbles().startColor == red;
+        blueSteps += Bubbles().startColor == blue;
+    };
+    game->ChangeLiquidColor(red);
+    for (int f = 0; f < 11; ++f) frame();
+    EXPECT_EQ(redSteps, 0) << "nothing for 0.2 s";
+    for (int f = 0; f < 30; ++f) frame();
+    const int redBefore = redSteps;
+    EXPECT_GT(redBefore, 0);
+    game->ChangeLiquidColor(blue);
+    for (int f = 0; f < 600; ++f) {
+        const int before = redSteps;
+        frame();
+        if (blueSteps > 0 && redSteps > before) ++redAfterBlue;
+    }
+    EXPECT_GT(redAfterBlue, 0) << "the first blend goes on";
+    game->ChangeLiquidColor(red);
+    redSteps = 0;
+    for (int f = 0; f < 600; ++f) frame();
+    EXPECT_EQ(redSteps, 71);
+    const glm::vec4 liquid = game->liquidImage1->color;
+    // 71 steps of 2 x frame time each leave a tenth of the way to go.
+    EXPECT_GT(liquid.r, 0.9f);
+    EXPECT_LT(liquid.b, 0.1f);
 }
 
 }  // namespace
