@@ -112,4 +112,6 @@ struct Tools {
     void Put(int index, GameObject& o) { out.allItems[std::size_t(index)] = o; }
 };
 
+void SideTools(Tools& b);  // LevelSideTools.cpp: the side tools and their targets
+
 }  // namespace tt::levelscene
