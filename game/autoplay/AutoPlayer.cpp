@@ -10,6 +10,7 @@
 #include "game/autoplay/Finger.h"
 #include "game/autoplay/OnScreen.h"
 #include "game/autoplay/PhasePlayer.h"
+#include "game/autoplay/SideToolPlayer.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/LevelSelectManager.h"
 #include "game/menus/MenuManager.h"
@@ -310,7 +311,9 @@ Task<bool> AutoPlayer::PlayTreatment(int patient, PatientReport& report) {
         std::vector<Item> phaseItems;
         for (const Item& item : items)
             if (item.phase == p) phaseItems.push_back(item);
-        const bool played = co_await pages.Play(phaseItems);
+        bool played = co_await pages.Play(phaseItems);
+        // The tools beside the strip, once the first page is done.
+        if (p == 0 && level) played = co_await PlaySideTools(runtime(), finger, *level) && played;
         allPlayed = allPlayed && played;
         report.itemsDone = CountDone(items);
         // A page with nothing to do (the camera's alone) looks the same when it is done.

@@ -33,6 +33,7 @@ struct ItemPlaces {
     GameObject& canvas;         // the menu manager's object
     Transform& tutorial;        // a taping tool shows what it is here
     GameObject& buttonsHolder;  // a held tool hides it
+    Transform& sideTools;       // beside the strip's pages: side tools do not slide with them
 };
 
 struct LevelDesign {

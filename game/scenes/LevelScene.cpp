@@ -319,7 +319,8 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
                             levelObject,
                             canvas,
                             tutorial.transform(),
-                            bar};
+                            bar,
+                            sideTools.transform()};
     const LevelItems items = design.items ? design.items(places) : BuildLevelItems(places);
     if (GameObject* camera = items.allItems.empty() ? nullptr : items.allItems.back().get())
         if (auto* photo = camera->GetComponent<CameraFlash>()) photo->flash = flash.GetComponent<Image>();

@@ -112,6 +112,7 @@ struct Tools {
     void Put(int index, GameObject& o) { out.allItems[std::size_t(index)] = o; }
 };
 
-void Potion(Tools& b);  // 18, LevelPotion.cpp
+void Potion(Tools& b);     // 18, LevelPotion.cpp
+void SideTools(Tools& b);  // LevelSideTools.cpp: the side tools and their targets
 
 }  // namespace tt::levelscene

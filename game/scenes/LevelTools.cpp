@@ -784,6 +784,7 @@ LevelItems BuildLevelItems(const ItemPlaces& at) {
              Mirror,
              Camera,
              Potion,
+             SideTools,
              FreeNumbers,  // last: fills the numbers no tool took
          })
         tool(b);

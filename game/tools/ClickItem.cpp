@@ -26,6 +26,9 @@ void ClickItem::OnPointerDown(const PointerEventData&) {
     drag.SetEnabled(false);
     drag.isHoldingItem = false;
     drag.returningToStartPosition = true;
+    // Another tool's unlock may have switched the drag on again, and it took this press first: the
+    // tool is not held, so it does not keep the size of a held one.
+    if (drag.scaleWhenGrabbed) transform().SetLocalScale(drag.originalScale);
     ComponentOf<HoldItemOverItem>(gameObject()).SetEnabled(false);
     tools::RunningLevel().menuManager.Require().ShowPopUpMenu(miniGamePanel.get());
 }

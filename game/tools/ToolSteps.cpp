@@ -25,24 +25,45 @@ void DestroyAll(Runtime& runtime, std::span<const Ref<GameObject>> objects) {
         if (GameObject* g = o.get()) runtime.Destroy(*g);
 }
 
+namespace {
+
+void SetMovement(GameObject* o, bool enabled, bool sendHome) {
+    if (!o) return;
+    auto* drag = o->GetComponent<ItemDragScript>();
+    if (!drag) return;
+    drag->SetEnabled(enabled);
+    if (enabled && sendHome) drag->returningToStartPosition = true;
+}
+
+void SetChildrenMovement(const GameObject* holder, bool enabled, bool sendHome) {
+    if (!holder) return;
+    const Transform& t = holder->transform();
+    for (int c = 0; c < t.childCount(); ++c) SetMovement(&t.GetChild(c)->gameObject(), enabled, sendHome);
+}
+
+}  // namespace
+
+void SetGroupMovement(const GameObject* items, const GameObject* sideTools, bool enabled) {
+    const LevelManager& level = RunningLevel();
+    SetChildrenMovement(items, enabled, true);
+    for (const auto& outer : level.outerItems) SetMovement(outer.get(), enabled, true);
+    SetChildrenMovement(sideTools, enabled, false);
+}
+
+Routine LockGroupAfter(Ref<GameObject> items, Ref<GameObject> sideTools, float seconds) {
+    if (seconds > 0)
+        co_await WaitForSeconds(seconds);
+    else
+        co_await NextFrame();
+    SetGroupMovement(items.get(), sideTools.get(), false);
+}
+
 void SetToolsMovement(const GameObject& tool, bool enabled, bool withSideTools) {
     const LevelManager& level = RunningLevel();
-    auto set = [enabled](GameObject* o, bool sendHome) {
-        if (!o) return;
-        auto* drag = o->GetComponent<ItemDragScript>();
-        if (!drag) return;
-        drag->SetEnabled(enabled);
-        if (enabled && sendHome) drag->returningToStartPosition = true;
-    };
-    if (const Transform* parent = tool.transform().parent())
-        for (int c = 0; c < parent->childCount(); ++c) set(&parent->GetChild(c)->gameObject(), true);
-    else
-        set(const_cast<GameObject*>(&tool), true);
-    for (const auto& outer : level.outerItems) set(outer.get(), true);
-    if (!withSideTools) return;
-    if (const GameObject* side = level.sidetoolsHolder.get())
-        for (int c = 0; c < side->transform().childCount(); ++c)
-            set(&side->transform().GetChild(c)->gameObject(), false);
+    const Transform* parent = tool.transform().parent();
+    if (!parent) SetMovement(const_cast<GameObject*>(&tool), enabled, true);
+    SetGroupMovement(parent ? &parent->gameObject() : nullptr,
+                     withSideTools ? level.sidetoolsHolder.get() : nullptr, enabled);
 }
 
 Routine LockToolsAfter(Ref<GameObject> tool, float seconds, bool withSideTools) {

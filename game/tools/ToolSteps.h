@@ -39,10 +39,16 @@ void TakeDrawn(std::vector<T>& candidates, std::vector<T>& chosen, std::span<con
 // Destroys every object still there in `objects`.
 void DestroyAll(Runtime& runtime, std::span<const Ref<GameObject>> objects);
 
-// Locks (or unlocks) the group of a tool at work: the tool and its siblings, the level's outer items
-// and, with side tools, the side tools. Unlocked items glide home; side tools stay where they work.
-void SetToolsMovement(const GameObject& tool, bool enabled, bool withSideTools);
+// Locks (or unlocks) a group of the level: the children of `items`, the level's outer items and the
+// children of `sideTools` (either holder may be absent). Unlocked items and outer items glide home;
+// side tools stay where they are.
+void SetGroupMovement(const GameObject* items, const GameObject* sideTools, bool enabled);
 // The lock after `seconds` (0: in the next frame), as a routine the tool runs.
+Routine LockGroupAfter(Ref<GameObject> items, Ref<GameObject> sideTools, float seconds);
+
+// The group of a tool at work: the tool and its siblings, the outer items and, with side tools, the
+// level's side tools.
+void SetToolsMovement(const GameObject& tool, bool enabled, bool withSideTools);
 Routine LockToolsAfter(Ref<GameObject> tool, float seconds, bool withSideTools);
 
 }  // namespace tools
