@@ -10,6 +10,7 @@ class GameObject;
 class HoldItemOverItem;
 class LevelManager;
 class Runtime;
+class StickerTool;
 class TapingItem;
 
 namespace autoplay {
@@ -21,6 +22,7 @@ struct Item {
     Ref<GameObject> object;
     Ref<HoldItemOverItem> hold;
     Ref<TapingItem> taping;
+    Ref<StickerTool> decorating;
     int phase = 0;
     bool rottenToothTool = false;  // "Item20": no spots of its own, worked over the rotten teeth
 };
