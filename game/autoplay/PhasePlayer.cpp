@@ -10,6 +10,7 @@
 #include "engine/platform/Log.h"
 #include "game/autoplay/Finger.h"
 #include "game/autoplay/OnScreen.h"
+#include "game/autoplay/PopupPlayer.h"
 #include "game/autoplay/PotionPlayer.h"
 #include "game/autoplay/TreatmentPlan.h"
 #include "game/level/LevelManager.h"
@@ -19,6 +20,7 @@
 #include "game/tools/ClickItem.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/StickerTool.h"
 
 namespace tt::autoplay {
 
@@ -54,12 +56,14 @@ std::vector<Item> FindItems(const LevelManager& level) {
         auto* taping = o.GetComponent<TapingItem>();
         auto* locked = o.GetComponent<ClickItem>();
         if (locked && (!locked->enabled() || locked->miniGameCompleted)) locked = nullptr;
-        if (!drag || (!drag->enabled() && !locked) || (!hold && !taping)) continue;
+        auto* decorating = o.GetComponent<StickerTool>();
+        if (!drag || (!drag->enabled() && !locked) || (!hold && !taping && !decorating)) continue;
         Item item;
         item.object = &o;
         item.locked = locked;
-        item.hold = hold;
+        item.hold = decorating ? nullptr : hold;
         item.taping = hold ? nullptr : taping;
+        item.decorating = decorating;
         const float x = o.transform().localPosition().x;
         item.phase = NearestPhase(x, level.distanceBetweenPhases, std::max(level.numberOfPhases, 1));
         if (std::abs(x - float(level.distanceBetweenPhases * item.phase)) > PhaseHalfWidth)
@@ -78,8 +82,10 @@ int CountDone(const std::vector<Item>& items) {
         if (item.rottenToothTool) {
             // Retired once it has worked both teeth: its behaviours are gone.
             done += item.object->GetComponent<HoldItemOverItem>() == nullptr;
+        } else if (item.decorating) {
+            done += DecoratingDone(item);
         } else if (const HoldItemOverItem* hold = item.hold.get()) {
-            done += AllDone(hold->itemsDone);
+            done += AllDone(hold->itemsDone) || GapsFilledBy(*hold);
         } else if (const TapingItem* taping = item.taping.get()) {
             done += AllDone(taping->itemsDone);
         }
@@ -139,6 +145,8 @@ Task<bool> PhasePlayer::PlayItem(Item item) {
         played = co_await PlayRottenToothTool(item);
     else if (item.taping)
         played = co_await PlayTapingItem(item);
+    else if (item.decorating)
+        played = co_await PlayDecoratingTool(*runtime_, *finger_, item);
     else
         played = co_await PlayHoldItem(item);
     if (finger_->pressed()) co_await finger_->Release();
@@ -357,6 +365,7 @@ Task<bool> PhasePlayer::Settle(Item item) {
             co_return false;
         }
         if (MenuManager* menus = CurrentMenus(*runtime_); menus && menus->popupOpened) {
+            if (co_await PickPopupEntry(*runtime_, finger, menus)) continue;
             if (!co_await finger.CloseOpenPopup(menus)) co_return false;
             continue;
         }

@@ -11,6 +11,7 @@ class ClickItem;
 class HoldItemOverItem;
 class LevelManager;
 class Runtime;
+class StickerTool;
 class TapingItem;
 
 namespace autoplay {
@@ -23,6 +24,7 @@ struct Item {
     Ref<HoldItemOverItem> hold;
     Ref<TapingItem> taping;
     Ref<ClickItem> locked;  // locked behind a mini-game until it is won
+    Ref<StickerTool> decorating;
     int phase = 0;
     bool rottenToothTool = false;  // "Item20": no spots of its own, worked over the rotten teeth
 };

@@ -14,6 +14,7 @@
 #include "game/menus/TestisZaMenjanjePrefabova.h"
 #include "game/scenes/Decor.h"
 #include "game/scenes/LevelLayout.h"
+#include "game/scenes/LevelToolKit.h"
 #include "game/state/GlobalVariables.h"
 
 namespace tt::levelscene {
@@ -97,6 +98,7 @@ void TeethRow(Transform& mouth, const std::string& name, const std::string& gumA
             GameObject& tooth = Part(row.transform(), toothName, "tooth", {x, y}, toothSize);
             // The right-hand teeth are the left-hand ones turned half round, so they show mirrored.
             if (side == 1) tooth.transform().SetLocalEulerAngles({0, 180, 0});
+            DecorableTooth(tooth, U(toothSize));
             // A rotten tooth stands in this place; the healthy one is missing until it is replaced.
             if (glm::vec2(x, y) == missing) tooth.SetActive(false);
         }
@@ -129,6 +131,7 @@ void RottenTooth(Runtime& runtime, Transform& mouth, const std::string& name, gl
     p.startColor = {1, 0.95f, 0.6f, 1};
     p.sprite = kit::Art(runtime, "sparkle", 256);
     p.sortingOrder = 60;
+    NewToothPlace(tooth, U(size));
 }
 
 constexpr const char* DressedSheet = "art/patient_dressed";

@@ -114,5 +114,12 @@ struct Tools {
 
 void Potion(Tools& b);     // 18, LevelPotion.cpp
 void SideTools(Tools& b);  // LevelSideTools.cpp: the side tools and their targets
+// The sticker and colouring tools, the braces' and the thermometer's popups, the new teeth for the
+// gaps (LevelPopups.cpp).
+void Popups(Tools& b);
+// What the decorating tools work on: a tooth they tint and its place for a sticker; and, under a
+// rotten tooth, the new tooth fitted in its gap (hidden until then). Sizes in the tooth's units.
+void DecorableTooth(GameObject& tooth, glm::vec2 size);
+void NewToothPlace(GameObject& rottenTooth, glm::vec2 size);
 
 }  // namespace tt::levelscene

@@ -581,7 +581,7 @@ void GasMask(Tools& b) {
     b.Put(7, *mask.object);
 }
 
-// 8, 13, 14: dropped onto a tooth, they leave a picture there.
+// 8, 14: dropped onto a tooth, they leave a picture there (the braces ask which, LevelPopups.cpp).
 void DropTools(Tools& b) {
     struct Drop {
         int item;
@@ -598,7 +598,6 @@ void DropTools(Tools& b) {
         OnScreen({-LowerTeethX[0], LowerTeethY}), OnScreen({LowerTeethX[0], LowerTeethY})};
     const Drop drops[] = {
         {8, "Paste", "tool_paste", {0, PageRowY}, b.teeth, 3, "tooth_shine", "CremeSound"},
-        {13, "Stickers", "tool_stickers", {b.d + 200, PageRowY}, b.teeth, 2, "star_full", "GlassSound"},
         {14, "Braces", "tool_braces", {0, PageRowY}, front, 2, "tool_braces", "ScissorsSound"},
     };
     for (const Drop& t : drops) {
@@ -755,8 +754,9 @@ void FreeNumbers(Tools& b) {
 //   6 gel (wait with the clock)                7 gas mask (flies onto the face, then a popup)
 //   8 polishing paste (drop: teeth shine)      9 plaster (taping)
 //  10 blood-pressure meter (taping)           11 X-ray viewer
-//  12 laser (germs shrink)                    13 stickers (drop a star on a tooth)
-//  14 braces (drop onto the front teeth)      16 dressing (the last step: a bib)
+//  12 laser (germs shrink)                    13 stickers (a tap chooses, a drag sticks)
+//  14 braces (drop onto the front teeth)      15 colouring tool (a tap chooses, a drag tints)
+//  16 dressing (the last step: a bib)         17 thermometer (flies into the mouth, then a popup)
 //  18 magic mouthwash (locked behind the potion panel; LevelPotion.cpp)
 //  20 the mirror "Item20" (looks at both rotten teeth, then is put away)
 //  30 the camera button (the photo that ends the treatment)
@@ -785,6 +785,7 @@ LevelItems BuildLevelItems(const ItemPlaces& at) {
              Camera,
              Potion,
              SideTools,
+             Popups,
              FreeNumbers,  // last: fills the numbers no tool took
          })
         tool(b);

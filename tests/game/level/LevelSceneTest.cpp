@@ -357,7 +357,7 @@ TEST_F(LevelSceneTest, ToothSpotsLieOnThePatientsTeeth) {
                         teeth.push_back(OnScreen(tooth->gameObject()));
         for (const char* rotten : {"RottenTooth1", "RottenTooth2"}) teeth.push_back(OnScreen(Get(rotten)));
         ASSERT_EQ(teeth.size(), 14u);  // six a row, and the rotten two in the places of two of them
-        const int toothTool = patient == 0 ? 0 : 1;  // the toothbrush, the spray
+        const int toothTool = 0;       // the toothbrush, which both use
         const auto& spots = level.allItems.at(toothTool)->GetComponent<HoldItemOverItem>()->targetItems;
         ASSERT_FALSE(spots.empty());
         for (const auto& spot : spots) {
