@@ -112,4 +112,6 @@ struct Tools {
     void Put(int index, GameObject& o) { out.allItems[std::size_t(index)] = o; }
 };
 
+void BoneFilling(Tools& b);  // the X-ray's bone puzzle, the filling tool (LevelBoneFilling.cpp)
+
 }  // namespace tt::levelscene
