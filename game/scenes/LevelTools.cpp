@@ -759,6 +759,7 @@ void FreeNumbers(Tools& b) {
 //  14 braces (drop onto the front teeth)      16 dressing (the last step: a bib)
 //  20 the mirror "Item20" (looks at both rotten teeth, then is put away)
 //  30 the camera button (the photo that ends the treatment)
+//  21 filling tool, and the X-ray viewer's bone puzzle: in LevelBoneFilling.cpp
 // Sponge and stickers stand where a three-item phase keeps its items; the X-ray viewer and the gas
 // mask find the mouth from the first page, so patients use them in their first phase.
 LevelItems BuildLevelItems(const ItemPlaces& at) {
