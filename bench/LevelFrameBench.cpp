@@ -253,6 +253,41 @@ class LevelWorld {
         runtime.Frame(1 / 60.0f);
     }
 
+    // The scene with the mouth open and a mini-game's panel open over it, the finger down on the
+    // panel's `pressed` (a piece it carries); empty when it got there.
+    std::string ReachPanel(const char* popupName, const std::string& pressed) {
+        runtime.LoadSceneNow("Level");
+        Frames(2);
+        LevelManager* level = LevelManager::levelManager.get();
+        if (!level) return "the level controller did not start";
+        GameObject* open = runtime.Find("OpenMouthButton");
+        if (!open) return "no OpenMouthButton";
+        finger->Tap(CentreOf(*open));
+        Seconds(5.5);
+        GameObject* canvas = runtime.Find("Canvas");
+        Transform* found = canvas ? canvas->transform().Find(std::string("PopUps/") + popupName) : nullptr;
+        if (!found) return std::string("no ") + popupName;
+        GameObject* popup = &found->gameObject();
+        level->menuManager.Require().ShowPopUpMenu(popup);
+        Seconds(1.5);
+        Transform* start = popup->transform().Find(pressed);
+        if (!start) return "no " + pressed + " on " + popupName;
+        aim = CentreOf(start->gameObject());
+        finger->Press(aim);
+        Frames(2);
+        if (const auto* carried = start->gameObject().GetComponent<ItemDragScript>();
+            carried && !carried->isHoldingItem)
+            return pressed + " did not follow the finger";
+        return {};
+    }
+    // One frame of the finger going to and fro over the panel, away from where it counts.
+    void Wiggle() {
+        const long before = gAllocations;
+        finger->MoveTo(aim + glm::vec2(6.0f * float(rubFrame++ % RubFrames), 0));
+        scriptAllocations += gAllocations - before;
+        runtime.Frame(1 / 60.0f);
+    }
+
     int Objects(bool includeInactive) const {
         int n = 0;
         runtime.ForEachObject([&](GameObject&) { ++n; }, includeInactive);
@@ -361,6 +396,36 @@ void PotionPanelFrame(benchmark::State& state) {
     ReportLog(world.log, "PotionPanelFrame");
 }
 BENCHMARK(PotionPanelFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame with a mini-game's panel open and the finger held on it, moving: a bone piece carried
+// over the tray, or the filling's nozzle following the finger beside the hole.
+void PanelFrame(benchmark::State& state, const char* popup, const char* pressed) {
+    LevelWorld world;
+    if (std::string why = world.ReachPanel(popup, pressed); !why.empty()) {
+        ReportLog(world.log, "LevelFrame");
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (int i = 0; i < 60; ++i) world.Wiggle();
+    const long allocationsBefore = gAllocations;
+    world.scriptAllocations = 0;
+    long frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        world.Wiggle();
+        ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long allocations = gAllocations - allocationsBefore - world.scriptAllocations;
+    state.counters["ms_per_frame"] = 1000.0 * seconds / double(frames);
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames);
+    state.counters["active_objects"] = world.Objects(false);
+    ReportLog(world.log, "LevelFrame");
+}
+BENCHMARK_CAPTURE(PanelFrame, BonePuzzle, "BonePuzzlePopup", "AnimationHolder/Body/Board/BonePiece1")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PanelFrame, ToothFilling, "ToothFillingPopup", "AnimationHolder/Body/Hole")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tt

@@ -11,7 +11,7 @@ class Screen {
 
     int width = kReferenceWidth;
     int height = kReferenceHeight;
-    float dpi = 160;
+    float dpi = 96;  // dots per inch; 96 until a backend tells the display's
 
     // Sizes below one pixel (a minimised window reports 0 x 0) are held at one, so that aspect and
     // pixel scales stay finite.

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/Log.h"
 #include "game/autoplay/Finger.h"
+#include "game/autoplay/MiniGamePlayer.h"
 #include "game/autoplay/OnScreen.h"
 #include "game/autoplay/PopupPlayer.h"
 #include "game/autoplay/PotionPlayer.h"
@@ -366,6 +367,7 @@ Task<bool> PhasePlayer::Settle(Item item) {
         }
         if (MenuManager* menus = CurrentMenus(*runtime_); menus && menus->popupOpened) {
             if (co_await PickPopupEntry(*runtime_, finger, menus)) continue;
+            if (!co_await MiniGamePlayer::Play(finger, *menus)) co_return false;
             if (!co_await finger.CloseOpenPopup(menus)) co_return false;
             continue;
         }

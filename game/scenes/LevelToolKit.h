@@ -121,5 +121,6 @@ void Popups(Tools& b);
 // rotten tooth, the new tooth fitted in its gap (hidden until then). Sizes in the tooth's units.
 void DecorableTooth(GameObject& tooth, glm::vec2 size);
 void NewToothPlace(GameObject& rottenTooth, glm::vec2 size);
+void BoneFilling(Tools& b);  // the X-ray's bone puzzle, the filling tool (LevelBoneFilling.cpp)
 
 }  // namespace tt::levelscene

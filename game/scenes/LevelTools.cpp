@@ -760,6 +760,7 @@ void FreeNumbers(Tools& b) {
 //  18 magic mouthwash (locked behind the potion panel; LevelPotion.cpp)
 //  20 the mirror "Item20" (looks at both rotten teeth, then is put away)
 //  30 the camera button (the photo that ends the treatment)
+//  21 filling tool, and the X-ray viewer's bone puzzle: in LevelBoneFilling.cpp
 // Sponge and stickers stand where a three-item phase keeps its items; the X-ray viewer and the gas
 // mask find the mouth from the first page, so patients use them in their first phase.
 LevelItems BuildLevelItems(const ItemPlaces& at) {
@@ -786,6 +787,7 @@ LevelItems BuildLevelItems(const ItemPlaces& at) {
              Potion,
              SideTools,
              Popups,
+             BoneFilling,
              FreeNumbers,  // last: fills the numbers no tool took
          })
         tool(b);

@@ -49,7 +49,8 @@ class HeadlessBackend : public Backend {
     NullMixer mixer_;
     int width_ = 720;
     int height_ = 1280;
-    float dpi_ = 160;
+    // The reference density: sizes scaled by dots per inch / 96 come out unscaled.
+    float dpi_ = 96;
 };
 
 }  // namespace tt
