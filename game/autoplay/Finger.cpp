@@ -239,6 +239,11 @@ Task<bool> Finger::CarryTo(Ref<GameObject> item, Ref<GameObject> spot) {
     co_return true;
 }
 
+void Finger::PressAt(glm::vec2 point) {
+    pointer_->Press(point);
+    pressed_ = true;
+}
+
 Routine Finger::Release() {
     pointer_->Release();
     pressed_ = false;

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/Log.h"
 #include "game/autoplay/Finger.h"
+#include "game/autoplay/MiniGamePlayer.h"
 #include "game/autoplay/OnScreen.h"
 #include "game/autoplay/TreatmentPlan.h"
 #include "game/level/LevelManager.h"
@@ -131,6 +132,8 @@ Task<bool> PhasePlayer::PlayItem(Item item) {
         played = co_await PlayRottenToothTool(item);
     else if (item.taping)
         played = co_await PlayTapingItem(item);
+    else if (PlaysMiniGameTool(item))
+        played = co_await PlayMiniGameTool(*runtime_, *finger_, item);
     else
         played = co_await PlayHoldItem(item);
     if (finger_->pressed()) co_await finger_->Release();

@@ -112,4 +112,7 @@ struct Tools {
     void Put(int index, GameObject& o) { out.allItems[std::size_t(index)] = o; }
 };
 
+// The germ kit (22) with the dark-mouth game, and the needle (23) with the stitching game.
+void BacteriaAndStitching(Tools& b);
+
 }  // namespace tt::levelscene

@@ -782,6 +782,7 @@ LevelItems BuildLevelItems(const ItemPlaces& at) {
              Dressing,
              Mirror,
              Camera,
+             BacteriaAndStitching,
              FreeNumbers,  // last: fills the numbers no tool took
          })
         tool(b);

@@ -31,12 +31,17 @@ void Bacteria::Awake() {
     alreadySquashed = false;
 }
 
+void Bacteria::SetVisible(bool lit) {
+    visible = lit;
+    SetActive(darkLook, !lit);
+}
+
 void Bacteria::OnTriggerEnter2D(Collider2D& other) {
-    if (other.gameObject().name() == LightName) visible = true;
+    if (other.gameObject().name() == LightName) SetVisible(true);
 }
 
 void Bacteria::OnTriggerExit2D(Collider2D& other) {
-    if (other.gameObject().name() == LightName) visible = false;
+    if (other.gameObject().name() == LightName) SetVisible(false);
 }
 
 void Bacteria::OnPointerDown(const PointerEventData&) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/input/PointerHandlers.h"
 #include "engine/physics/TriggerHandler2D.h"
 
@@ -15,6 +16,8 @@ class Bacteria : public Behaviour<Bacteria>, public TriggerHandler2D, public Poi
 
     // Under the light: only then can it be tapped.
     bool visible = false;
+    // Its look in the dark, hidden while the light is over it (optional).
+    Ref<GameObject> darkLook;
 
     bool squashed() const { return alreadySquashed; }
 
@@ -29,6 +32,8 @@ class Bacteria : public Behaviour<Bacteria>, public TriggerHandler2D, public Poi
     void DeclareNames(NameCheck& names) const override;
 
   private:
+    void SetVisible(bool lit);
+
     bool alreadySquashed = false;
 };
 

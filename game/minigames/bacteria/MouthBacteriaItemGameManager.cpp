@@ -124,8 +124,8 @@ void MouthBacteriaItemGameManager::DeclareCalls(CallTable& t) {
 void MouthBacteriaItemGameManager::DeclareNames(NameCheck& names) const {
     if (const GameObject* mark = checkMark.get())
         if (const auto* anim = mark->GetComponent<Animator>()) anim->DeclarePlays(names, ItemDoneAnimation);
+    // A treatment without the sub-item keeps the panel unused, so an empty opener is no fault here.
     if (!rootObjectsForBacterias) names.Problem("'" + gameObject().name() + "' has no root for its bacteria");
-    if (!subitem) names.Problem("'" + gameObject().name() + "' has no sub-item that opens it");
 }
 
 }  // namespace tt
