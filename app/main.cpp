@@ -218,6 +218,8 @@ int main(int argc, char** argv) {
             config.takePicture = [&shots](const std::string& label) { shots.TakeNow(label); };
         config.patientDone = [](const PatientReport& report) {
             std::printf("%s\n", report.Line().c_str());
+            if (const std::string games = report.MiniGamesLine(); !games.empty())
+                std::printf("%s\n", games.c_str());
             std::fflush(stdout);
         };
         player = AutoPlayer::Install(runtime, *systems.input, std::move(config));

@@ -8,6 +8,7 @@
 #include "engine/input/ScriptedPointer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/autoplay/Finger.h"
+#include "game/autoplay/MiniGamePlayer.h"
 #include "game/autoplay/OnScreen.h"
 #include "game/autoplay/PhasePlayer.h"
 #include "game/level/LevelManager.h"
@@ -47,6 +48,13 @@ bool StripUsable(const LevelManager& level) {
 std::string PatientReport::Line() const {
     return "patient " + std::to_string(patient + 1) + ": " + Seconds(gameSeconds) + " s of game time, " +
            std::to_string(itemsDone) + " of " + std::to_string(itemsTotal) + " items done";
+}
+
+std::string PatientReport::MiniGamesLine() const {
+    if (miniGames.empty()) return {};
+    std::string games;
+    for (const std::string& game : miniGames) games += (games.empty() ? "" : ", ") + game;
+    return "patient " + std::to_string(patient + 1) + ": mini-games: " + games;
 }
 
 // ---------------------------------------------------------------- setup
@@ -129,6 +137,7 @@ Routine AutoPlayer::Run() {
         }
         if (!report.finished && !report.why.empty())
             Log::Warning("autoplay: patient " + std::to_string(patient + 1) + " not finished: " + report.why);
+        report.miniGames = TakeMiniGamesWon(runtime());
         reports_->push_back(report);
         Log::Info("autoplay: " + report.Line());
         if (config.patientDone) config.patientDone(report);

@@ -30,8 +30,13 @@ struct PatientReport {
     int itemsListed = 0;
     std::string unfinishable;
 
+    // The mini-games won, in the order played.
+    std::vector<std::string> miniGames;
+
     // "patient 3: 41.2 s of game time, 6 of 6 items done"
     std::string Line() const;
+    // "patient 7: mini-games: mouth bacteria, stitching"; empty when none was won.
+    std::string MiniGamesLine() const;
 };
 
 // A player that plays the game by itself, through the same pointer a child uses: it goes from the

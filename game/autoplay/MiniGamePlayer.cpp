@@ -25,6 +25,12 @@ constexpr const char* SubItems = "SubItems";
 constexpr const char* LightHandle = "Torch";
 constexpr int MoveFrames = 12;
 constexpr int Attempts = 3;
+constexpr const char* BacteriaGame = "mouth bacteria";
+constexpr const char* StitchingGame = "stitching";
+
+struct MiniGamesWon {
+    std::vector<std::string> names;
+};
 
 GameObject* PopupOf(const HoldItemOverItem& hold) {
     return hold.itemPopup.get();
@@ -209,18 +215,22 @@ Task<bool> PlayOpener(Runtime& runtime, Finger& finger, Ref<HoldItemOverItem> ho
             4, name + " opening its game");
         if (!open || !hold) continue;
         bool won = false;
+        std::string game;
         if (auto* bacteria = GameOf<MouthBacteriaItemGameManager>(*hold)) {
             Picture(runtime, finger, "bacteria", "start");
+            game = BacteriaGame;
             won = co_await PlayBacteria(runtime, finger, *bacteria);
         } else if (auto* stitching = GameOf<NeedleControls>(*hold)) {
             Picture(runtime, finger, "stitching", "start");
+            game = StitchingGame;
             won = co_await PlayStitching(runtime, finger, *stitching);
         }
         if (won) {
             co_await finger.WaitFor([hold] { return hold && AllDone(hold->itemsDone); }, 3,
                                     name + " finishing");
             co_await finger.Frames(40);
-            Picture(runtime, finger, GameOf<NeedleControls>(*hold) ? "stitching" : "bacteria", "won");
+            Picture(runtime, finger, game == StitchingGame ? "stitching" : "bacteria", "won");
+            runtime.Local<MiniGamesWon>().names.push_back(game);
         }
         if (MenuManager* menus = CurrentMenus(runtime); menus && menus->popupOpened)
             if (!co_await finger.CloseOpenPopup(menus)) co_return false;
@@ -262,6 +272,12 @@ std::vector<Ref<HoldItemOverItem>> SubItemsOf(const GameObject& tool) {
 }
 
 }  // namespace
+
+std::vector<std::string> TakeMiniGamesWon(Runtime& runtime) {
+    std::vector<std::string> names;
+    std::swap(names, runtime.Local<MiniGamesWon>().names);
+    return names;
+}
 
 bool PlaysMiniGameTool(const Item& item) {
     const HoldItemOverItem* hold = item.hold.get();

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/Routine.h"
 #include "game/autoplay/PhasePlayer.h"
 
@@ -15,6 +18,8 @@ class Finger;
 // tapped) and whose rinse cup is held over the mouth, and the needle, whose panel is stitched thread
 // by thread (the first thread once with another thread's end touched in between).
 bool PlaysMiniGameTool(const Item& item);
+// The games won since the last call ("mouth bacteria", "stitching"), in the order played.
+std::vector<std::string> TakeMiniGamesWon(Runtime& runtime);
 Task<bool> PlayMiniGameTool(Runtime& runtime, Finger& finger, Item item);
 
 }  // namespace autoplay

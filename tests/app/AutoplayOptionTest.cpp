@@ -43,6 +43,15 @@ GameRun Game(const std::string& args, const fs::path& home) {
     return r;
 }
 
+// The run's lines about the patients' treatments, without the lines naming the mini-games they played.
+std::vector<std::string> PatientLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(": mini-games: ") == std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 class AutoplayOption : public ::testing::Test {
   protected:
     AutoplayOption()
@@ -61,10 +70,15 @@ class AutoplayOption : public ::testing::Test {
 TEST_F(AutoplayOption, PlaysEveryPatientAndPrintsALineForEach) {
     const GameRun run = Game("--headless --autoplay --seed 4", home);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    std::vector<std::string> lines;
-    std::istringstream out(run.out);
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    const std::vector<std::string> lines = PatientLines(run.out);
     ASSERT_EQ(lines.size(), 8u) << run.out << run.err;
+    const std::regex games(R"(patient [1-8]: mini-games: [a-z ]+(, [a-z ]+)*)");
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);) {
+        if (line.find(": mini-games: ") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(line, games)) << line;
+        }
+    }
     const std::regex done(R"(patient ([1-8]): \d+\.\d s of game time, (\d+) of \2 items done)");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::smatch m;
@@ -108,7 +122,7 @@ TEST_F(AutoplayOption, PlaysOnPastTheRatingPromptOfTheSixthStart) {
     std::ofstream(data / "prefs.json") << R"({"format": 1, "ints": {"appStartedNumber": 5}})";
     const GameRun run = Game("--headless --autoplay --data-dir '" + data.string() + "'", home);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 8) << run.out << run.err;
+    EXPECT_EQ(PatientLines(run.out).size(), 8u) << run.out << run.err;
     EXPECT_NE(run.err.find("PopUpRate is in the way"), std::string::npos) << run.err;
     std::ifstream prefs(data / "prefs.json");
     std::stringstream saved;
@@ -169,8 +183,7 @@ TEST_F(AutoplayOption, APatientNotTreatedAsItsRecordAsksFailsTheRun) {
 
         const GameRun run = Game("--headless --autoplay --seed 4 --assets '" + assets.string() + "'", home);
         EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 8) << "every patient played:\n"
-                                                                       << run.out;
+        EXPECT_EQ(PatientLines(run.out).size(), 8u) << "every patient played:\n" << run.out;
         const std::string reason = c.reason.empty() ? c.levelError : c.reason;
         EXPECT_NE(run.err.find("autoplay: patient 1 not finished: " + reason), std::string::npos) << run.err;
         if (!c.levelError.empty()) {
