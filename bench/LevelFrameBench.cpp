@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +81,19 @@ constexpr const char* EveryToolLevel = R"(<?xml version="1.0" encoding="utf-8"?>
 </xml>
 )";
 
+// A patient whose first page has the germ kit and the needle, for the frames with their panels open.
+constexpr const char* MiniGameLevel = R"(<?xml version="1.0" encoding="utf-8"?>
+<xml>
+  <level id="1">
+    <numberOfPhases>3</numberOfPhases>
+    <itemsPerPhase>4,4,1</itemsPerPhase>
+    <itemsList>3,22,23,0,1,2,8,4,30,20</itemsList>
+    <itemDependsOnThisItemList>-1,-1,-1,-1,2,-1,-1,-1,-1,-1</itemDependsOnThisItemList>
+    <itemThatNeedsToBeDoneBeforeThisOne>-1,-1,-1,-1,-1,1,-1,-1,-1,-1</itemThatNeedsToBeDoneBeforeThisOne>
+  </level>
+</xml>
+)";
+
 constexpr const char* Brush = "Toothbrush";
 constexpr const char* BrushSound = "SpongeSound";
 // The finger rubs a few pixels to the right each frame and jumps back every few frames; only the
@@ -114,14 +128,15 @@ glm::vec2 ContactOf(GameObject& o) {
 // folder that holds the game's pictures and sounds and the level file above.
 class LevelWorld {
   public:
-    LevelWorld() : folder(fs::temp_directory_path() / ("tt-level-bench-" + std::to_string(::getpid()))) {
+    explicit LevelWorld(const char* levelFile = EveryToolLevel)
+        : folder(fs::temp_directory_path() / ("tt-level-bench-" + std::to_string(::getpid()))) {
         fs::remove_all(folder);
         fs::create_directories(folder / "assets" / "levels");
         fs::create_directories(folder / "data");
         for (const char* part : {"art", "sounds"})
             fs::copy(fs::path(TT_SOURCE_ASSETS) / part, folder / "assets" / part,
                      fs::copy_options::recursive);
-        std::ofstream(folder / "assets" / "levels" / "Levels.xml") << EveryToolLevel;
+        std::ofstream(folder / "assets" / "levels" / "Levels.xml") << levelFile;
 
         // Statics as in a fresh process.
         ResetGameStatics();
@@ -155,9 +170,8 @@ class LevelWorld {
         return hit.object && hit.object->transform().IsChildOf(target.transform());
     }
 
-    // The scene up to the toothbrush rubbing its first spot; an empty string when it got there, else
-    // what went wrong.
-    std::string ReachBrushing() {
+    // The scene up to the open mouth with the item strip in; an empty string when it got there.
+    std::string OpenMouth() {
         runtime.LoadSceneNow("Level");
         Frames(2);
         LevelManager* level = LevelManager::levelManager.get();
@@ -169,6 +183,42 @@ class LevelWorld {
         finger->Tap(openAt);
         // The zoom, the mouth, the strip coming in, the cover going and the rotten teeth wired in.
         Seconds(5.5);
+        return {};
+    }
+
+    // The panel that `opener` opens on its first spot, open, with the finger down on `hold` (a part
+    // of the panel the finger moves) and circling about `centre` from then on.
+    std::string OpenPanel(HoldItemOverItem& opener, const char* hold, glm::vec2 offset) {
+        LevelManager& level = *LevelManager::levelManager;
+        GameObject* popup = opener.itemPopup.get();
+        if (!popup || opener.targetItems.empty()) return "the tool has no panel or no spot";
+        opener.activeGameobject = opener.targetItems.front();
+        level.menuManager->ShowPopUpMenu(popup);
+        Seconds(1.5);
+        Transform* part = popup->transform().Find(hold);
+        if (!part) return std::string("the panel has no ") + hold;
+        const glm::vec2 grip = CentreOf(part->gameObject());
+        if (!Reaches(part->gameObject(), grip))
+            return std::string("the panel's ") + hold + " cannot be pressed";
+        finger->Press(grip);
+        Frames(2);
+        centre = grip + offset;
+        return {};
+    }
+    // One frame of the finger going round.
+    void Circle() {
+        const float a = float(circleFrame++) * 0.1f;
+        const long before = gAllocations;
+        finger->MoveTo(centre + 60.0f * glm::vec2(std::cos(a), std::sin(a)));
+        scriptAllocations += gAllocations - before;
+        runtime.Frame(1 / 60.0f);
+    }
+
+    // The scene up to the toothbrush rubbing its first spot; an empty string when it got there, else
+    // what went wrong.
+    std::string ReachBrushing() {
+        if (std::string why = OpenMouth(); !why.empty()) return why;
+        LevelManager* level = LevelManager::levelManager.get();
 
         brush = nullptr;
         for (const auto& item : level->allItems)
@@ -316,6 +366,8 @@ class LevelWorld {
     ItemDragScript* drag = nullptr;
     glm::vec2 aim{0, 0};
     long rubFrame = 0;
+    glm::vec2 centre{0, 0};
+    long circleFrame = 0;
     long scriptAllocations = 0;
     long workedFrames = 0;
 };
@@ -426,6 +478,51 @@ BENCHMARK_CAPTURE(PanelFrame, BonePuzzle, "BonePuzzlePopup", "AnimationHolder/Bo
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PanelFrame, ToothFilling, "ToothFillingPopup", "AnimationHolder/Body/Hole")
     ->Unit(benchmark::kMicrosecond);
+
+// A frame with a mini-game panel open: the light of the dark mouth, held by its torch, or the needle
+// of the stitching panel, following the finger round in circles.
+void GamePanelFrame(benchmark::State& state, bool darkMouth) {
+    LevelWorld world(MiniGameLevel);
+    std::string why = world.OpenMouth();
+    if (why.empty()) {
+        LevelManager& level = *LevelManager::levelManager;
+        GameObject* tool = level.allItems.at(darkMouth ? 22 : 23).get();
+        Transform* opener = tool && darkMouth ? tool->transform().Find("SubItems/Torch")
+                            : tool            ? &tool->transform()
+                                              : nullptr;
+        HoldItemOverItem* hold = opener ? opener->gameObject().GetComponent<HoldItemOverItem>() : nullptr;
+        if (!hold)
+            why = "no tool opens the panel";
+        else if (darkMouth)
+            why = world.OpenPanel(*hold, "AnimationHolder/Body/Board/BlacknessHolder/Torch", {0, 250});
+        else
+            why = world.OpenPanel(*hold, "AnimationHolder/Body/Board", {0, 130});
+    }
+    if (!why.empty()) {
+        ReportLog(world.log, "LevelFrame");
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (int i = 0; i < 60; ++i) world.Circle();
+    const std::size_t logBefore = world.log.Lines().size();
+    const long allocationsBefore = gAllocations;
+    world.scriptAllocations = 0;
+    long frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        world.Circle();
+        ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long allocations = gAllocations - allocationsBefore - world.scriptAllocations;
+    state.counters["ms_per_frame"] = 1000.0 * seconds / double(frames);
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames);
+    state.counters["active_objects"] = world.Objects(false);
+    state.counters["log_lines"] = double(world.log.Lines().size() - logBefore);
+    ReportLog(world.log, "LevelFrame");
+}
+BENCHMARK_CAPTURE(GamePanelFrame, DarkMouth, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(GamePanelFrame, Stitching, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tt

@@ -247,10 +247,9 @@ Task<bool> Finger::CarryTo(Ref<GameObject> item, Ref<GameObject> spot) {
     co_return true;
 }
 
-Routine Finger::PressAt(glm::vec2 point) {
+void Finger::PressAt(glm::vec2 point) {
     pointer_->Press(point);
     pressed_ = true;
-    co_await NextFrame();
 }
 
 Routine Finger::Release() {

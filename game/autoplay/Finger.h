@@ -67,8 +67,8 @@ class Finger {
     Task<bool> PressItem(Ref<GameObject> item, std::string what);
     // The pressed item onto the spot, in CarryFrames, and held there until the contact is seen.
     Task<bool> CarryTo(Ref<GameObject> item, Ref<GameObject> spot);
-    // Down at a point of the screen, whatever is there (a mini-game that follows the finger).
-    Routine PressAt(glm::vec2 point);
+    // Down at a point, on whatever is there (a panel that takes the finger, a light held by its rim).
+    void PressAt(glm::vec2 point);
     Routine Release();
     Routine Frames(int n);
     void MoveTo(glm::vec2 point);

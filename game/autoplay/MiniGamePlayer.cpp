@@ -116,12 +116,14 @@ Task<bool> MiniGamePlayer::PlayFilling(Finger& finger, Ref<GameObject> nozzle) {
     if (!wrongStarTried) {
         // Out of turn: the second star first sends the path back.
         wrongStarTried = true;
-        co_await finger.PressAt(Middle(*stars[1]));
+        finger.PressAt(Middle(*stars[1]));
+        co_await finger.Frames(1);
         co_await finger.Frames(4);
         co_await finger.Release();
     }
     for (int attempt = 0; attempt < Tries && !won(); ++attempt) {
-        co_await finger.PressAt(Middle(*stars[0]));
+        finger.PressAt(Middle(*stars[0]));
+        co_await finger.Frames(1);
         co_await finger.Frames(3);
         for (std::size_t k = 1; k < stars.size() && !won(); ++k) {
             if (!stars[k - 1] || !stars[k]) co_return false;

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/Log.h"
 #include "game/autoplay/Finger.h"
+#include "game/autoplay/GameToolPlayer.h"
 #include "game/autoplay/MiniGamePlayer.h"
 #include "game/autoplay/OnScreen.h"
 #include "game/autoplay/PopupPlayer.h"
@@ -148,6 +149,8 @@ Task<bool> PhasePlayer::PlayItem(Item item) {
         played = co_await PlayTapingItem(item);
     else if (item.decorating)
         played = co_await PlayDecoratingTool(*runtime_, *finger_, item);
+    else if (PlaysMiniGameTool(item))
+        played = co_await PlayMiniGameTool(*runtime_, *finger_, item);
     else
         played = co_await PlayHoldItem(item);
     if (finger_->pressed()) co_await finger_->Release();

@@ -207,6 +207,8 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     clock.SetActive(false);
 
     kit::Node(root, "TopLimit", {0, 560}, {10, 10});
+    // The lowest a light dragged over a dark panel goes.
+    kit::Node(root, "DownLimit", {0, -440}, {10, 10});
 
     // The item strip: a page per phase, the items of every phase in one parent.
     GameObject& strip = kit::Stretch(content, "ItemStrip");

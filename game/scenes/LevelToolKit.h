@@ -122,5 +122,7 @@ void Popups(Tools& b);
 void DecorableTooth(GameObject& tooth, glm::vec2 size);
 void NewToothPlace(GameObject& rottenTooth, glm::vec2 size);
 void BoneFilling(Tools& b);  // the X-ray's bone puzzle, the filling tool (LevelBoneFilling.cpp)
+// The germ kit (22) with the dark-mouth game, and the needle (23) with the stitching game.
+void BacteriaAndStitching(Tools& b);
 
 }  // namespace tt::levelscene

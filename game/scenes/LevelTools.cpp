@@ -788,6 +788,7 @@ LevelItems BuildLevelItems(const ItemPlaces& at) {
              SideTools,
              Popups,
              BoneFilling,
+             BacteriaAndStitching,
              FreeNumbers,  // last: fills the numbers no tool took
          })
         tool(b);

@@ -67,7 +67,7 @@ TEST_F(AutoplayOption, PlaysEveryPatientAndPrintsALineForEach) {
     for (std::string line; std::getline(out, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 16u) << run.out << run.err;
     const std::regex done(R"(patient ([1-8]): \d+\.\d s of game time, (\d+) of \2 items done)");
-    const std::regex games(R"(patient ([1-8]): mini-games: (none|[a-z]+(, [a-z]+)*))");
+    const std::regex games(R"(patient ([1-8]): mini-games: (none|[a-z ]+(, [a-z ]+)*))");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::smatch m;
         EXPECT_TRUE(std::regex_match(lines[i], m, i % 2 == 0 ? done : games)) << lines[i];

@@ -247,7 +247,9 @@ TEST(LevelDefinition, ShippedFileHasARecordForEachPatient) {
         EXPECT_EQ(level.itemDependOnThisItemIndices.size(), items.size());
         EXPECT_EQ(level.itemNeedToBeDoneBeforeIndices.size(), items.size());
     }
-    for (const char* size : {"1", "2", "3", "4", "5"})
+    // The rows the treatments use; the two-item row, which no patient needs now that the first pages
+    // carry the mini-games' tools, is laid out by the setup's own tests.
+    for (const char* size : {"1", "3", "4", "5"})
         EXPECT_NE(std::find(sizesUsed.begin(), sizesUsed.end(), size), sizesUsed.end()) << size;
     EXPECT_EQ(LevelDefinition::Read(resources, 8).numberOfPhases, 0);
 }
