@@ -401,8 +401,12 @@ GameObject& GasMaskPopup(const ItemPlaces& s, GameObject& mask) {
 void XRayLooks(const ItemPlaces& s, GameObject& tool, HoldItemOverItem& hold) {
     GameObject& strip = kit::Node(tool.transform(), "StripLook", {0, 0}, ItemSize);
     kit::AddImage(strip, "tool_xray").preserveAspect = true;
-    GameObject& viewer = kit::Node(tool.transform(), "Viewer", {0, 0}, {230, 230});
-    GameObject& window = kit::Node(viewer.transform(), "Window", {0, 0}, {180, 180});
+    // The frame's picture has its handle at the lower right, so its window is up and to the left of
+    // the picture's middle: the viewer is placed so that the window's middle is the tool's own place
+    // (where it finds its spots), and the dark window fills exactly the frame's opening.
+    constexpr glm::vec2 Opening{-22.5f, 31.4f};  // the opening's middle in the 230 picture
+    GameObject& viewer = kit::Node(tool.transform(), "Viewer", -Opening, {230, 230});
+    GameObject& window = kit::Node(viewer.transform(), "Window", Opening, {135, 117});
     kit::AddImage(window, "", {0.08f, 0.12f, 0.2f, 0.92f}).raycastTarget = false;
     window.AddComponent<RectMask2D>();
     GameObject& bones = kit::Node(window.transform(), "Bones", {0, 0}, {10, 10});
