@@ -60,9 +60,19 @@ SDL_Texture* TextureCache::Get(const Picture& picture, float width, float height
                           std::max(naturalWidth, naturalHeight));
     }
     Key key{picture.id(), side};
-    if (auto it = byKey.find(key); it != byKey.end()) {
-        entries.splice(entries.begin(), entries, it->second);
-        return it->second->texture;
+    auto found = byKey.find(key);
+    if (found == byKey.end() && side > 0)
+        if (auto sides = sidesOf.find(picture.id()); sides != sidesOf.end()) {
+            // The smallest texture made for a larger drawing, up to twice as large, serves this one: a
+            // picture shrinking or drawn at several sizes is not rasterised again for each.
+            int best = 0;
+            for (int made : sides->second)
+                if (made > side && made <= 2 * side && (best == 0 || made < best)) best = made;
+            if (best) found = byKey.find(Key{picture.id(), best});
+        }
+    if (found != byKey.end()) {
+        entries.splice(entries.begin(), entries, found->second);
+        return found->second->texture;
     }
     SDL_Texture* texture = Make(picture, side);
     if (!texture) {
@@ -74,6 +84,7 @@ SDL_Texture* TextureCache::Get(const Picture& picture, float width, float height
     std::size_t size = std::size_t(w) * std::size_t(h) * 4;
     entries.push_front({key, texture, size});
     byKey[key] = entries.begin();
+    if (side > 0) sidesOf[key.picture].push_back(side);
     bytes += size;
     ++made;
     Evict();
@@ -138,6 +149,10 @@ void TextureCache::Evict() {
         SDL_DestroyTexture(last.texture);
         bytes -= last.bytes;
         byKey.erase(last.key);
+        if (auto sides = sidesOf.find(last.key.picture); sides != sidesOf.end()) {
+            std::erase(sides->second, last.key.side);
+            if (sides->second.empty()) sidesOf.erase(sides);
+        }
         entries.pop_back();
     }
 }
@@ -146,6 +161,7 @@ void TextureCache::Clear() {
     for (Entry& e : entries) SDL_DestroyTexture(e.texture);
     entries.clear();
     byKey.clear();
+    sidesOf.clear();
     failed.clear();
     bytes = 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/platform/Picture.h"
 
@@ -16,8 +17,10 @@ namespace tt {
 // Textures for pictures, made on first use and kept in least-recently-used order within a memory budget.
 // An SVG picture is rasterised at the size it is drawn, its longest side rounded up to a quarter-octave step
 // (BucketSide): a sprite is never magnified, at most 19% more pixels per side are made than shown, and a
-// scale tween from small to full size re-rasterises a few dozen times rather than every frame. A picture of
-// decoded pixels has one texture at its own size. Destroy the cache before its renderer.
+// scale tween from small to full size re-rasterises a few dozen times rather than every frame. A texture
+// made for a larger drawing, up to twice as large, also serves a smaller one, so a picture shrinking or
+// drawn at several sizes is rasterised only every few steps. A picture of decoded pixels has one texture at
+// its own size. Destroy the cache before its renderer.
 class TextureCache {
   public:
     static constexpr std::size_t DefaultBudgetBytes = std::size_t(64) << 20;
@@ -74,6 +77,7 @@ class TextureCache {
     int made = 0;
     std::list<Entry> entries;  // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> byKey;
+    std::unordered_map<std::uint64_t, std::vector<int>> sidesOf;  // the SVG sides made of each picture
     std::unordered_set<std::uint64_t> failed;
 };
 
