@@ -90,6 +90,7 @@ void SdlDrawer::Draw(const DrawList& list) {
     unit = software ? scale : 1;
     if (software) SDL_RenderSetScale(renderer, 1, 1);
     exactBudget = std::size_t(double(ExactBudgetBytes) * double(std::max(1.f, unit * unit)));
+    textures.Collect();
     ++frame;
 
     SDL_RenderSetClipRect(renderer, nullptr);

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,6 +45,18 @@ class TextureCache {
     static std::string SvgAtSize(const std::string& svg, float naturalWidth, float naturalHeight, int width,
                                  int height);
 
+    // A window's cache: a picture that already has a texture at another size is rasterised at the new size
+    // on a thread of its own, the texture nearest in size standing in until then, so that a scale tween
+    // never holds a frame back (only a picture's first texture is made at once). Off, as in tests and
+    // headless pictures, every texture is made when asked, so what is drawn never depends on timing.
+    void SetBackground(bool on);
+    // Turns what the thread has rasterised into textures; the drawer calls it once a frame.
+    void Collect();
+    // Waits until the thread has rasterised everything asked of it (Collect still takes it in).
+    void Finish();
+    // Textures asked of the thread and not collected yet.
+    std::size_t Pending() const;
+
     // Drops every texture, e.g. after the renderer lost them.
     void Clear();
     std::size_t Bytes() const { return bytes; }
@@ -68,7 +81,12 @@ class TextureCache {
         std::size_t bytes;
     };
 
+    struct Job;
+    struct Worker;
+
     SDL_Texture* Make(const Picture& picture, int side);
+    // Enters a new texture and evicts what the budget no longer holds; answers the texture.
+    SDL_Texture* Keep(const Key& key, SDL_Texture* texture);
     void Evict();
 
     SDL_Renderer* renderer;
@@ -79,6 +97,8 @@ class TextureCache {
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> byKey;
     std::unordered_map<std::uint64_t, std::vector<int>> sidesOf;  // the SVG sides made of each picture
     std::unordered_set<std::uint64_t> failed;
+    std::unique_ptr<Worker> worker;
+    std::unordered_set<Key, KeyHash> asked;  // of the worker, not collected yet
 };
 
 }  // namespace tt

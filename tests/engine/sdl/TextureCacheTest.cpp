@@ -74,6 +74,24 @@ TEST_F(TextureCacheTest, ALargerTextureUpToTwiceTheSizeServesASmallerDrawing) {
         << "a smaller texture never serves a larger drawing";
 }
 
+TEST_F(TextureCacheTest, InTheBackgroundANewSizeIsMadeBesideTheFramesAndTheNearestStandsIn) {
+    TextureCache cache(renderer);
+    cache.SetBackground(true);
+    auto picture = Svg(32, 16);
+    SDL_Texture* first = cache.Get(*picture, 100, 50);
+    ASSERT_NE(first, nullptr) << "a picture's first texture is made at once";
+    EXPECT_EQ(cache.Get(*picture, 400, 200), first) << "the nearest in size stands in";
+    EXPECT_EQ(cache.Get(*picture, 400, 200), first);
+    EXPECT_EQ(cache.Pending(), 1u) << "asked once";
+    cache.Finish();
+    cache.Collect();
+    EXPECT_EQ(cache.Pending(), 0u);
+    SDL_Texture* big = cache.Get(*picture, 400, 200);
+    EXPECT_NE(big, first);
+    EXPECT_GE(Size(big).first, 400);
+    EXPECT_EQ(cache.Made(), 2);
+}
+
 TEST(TextureCacheBuckets, NeverMagnifyAndStayFew) {
     int previous = 0;
     std::set<int> steps;
