@@ -169,7 +169,8 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::
         if (degrees != 0) {
             // A turned picture is turned once into a copy of its own, so that a steady frame only blends it;
             // the upright copy it is turned from is needed only to make it.
-            ExactKey key = TurnedKey(KeyOf(source, uvMin, uvMax, width, height, 0), degrees, flip);
+            ExactKey key =
+                TurnedKey(KeyOf(source, textureWidth, uvMin, uvMax, width, height, 0), degrees, flip);
             turned = Found(key);
             if (!turned)
                 if (const Exact* upright = ExactCopy(source, texture, uvMin, uvMax, part, width, height, 0))
@@ -223,13 +224,14 @@ const SdlDrawer::Exact* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* 
                                              glm::vec2 uvMax, const SDL_Rect& part, int width, int height,
                                              int flip) {
     if (width <= 0 || height <= 0) return nullptr;
-    ExactKey key = KeyOf(source, uvMin, uvMax, width, height, flip);
+    Uint32 format = 0;
+    int from = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, &from, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4)
+        return nullptr;
+    ExactKey key = KeyOf(source, from, uvMin, uvMax, width, height, flip);
     std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     if (const Exact* found = Found(key)) return found;
     if (!Room(bytes)) return nullptr;
-    Uint32 format = 0;
-    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4)
-        return nullptr;
     SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!copy) return nullptr;
     // Scaled smoothly once, without blending, into the copy; the renderer keeps the window's own viewport,
@@ -307,10 +309,11 @@ bool SdlDrawer::Room(std::size_t bytes) const {
     return exactBytes + bytes <= exactBudget || exact.empty() || exact.back().frame != frame;
 }
 
-SdlDrawer::ExactKey SdlDrawer::KeyOf(std::uint64_t source, glm::vec2 uvMin, glm::vec2 uvMax, int width,
-                                     int height, int flip) {
+SdlDrawer::ExactKey SdlDrawer::KeyOf(std::uint64_t source, int from, glm::vec2 uvMin, glm::vec2 uvMax,
+                                     int width, int height, int flip) {
     auto fixed = [](float uv) { return int(std::lround(uv * 65536.f)); };
-    return {source, {fixed(uvMin.x), fixed(uvMin.y), fixed(uvMax.x), fixed(uvMax.y)}, width, height, flip, 0};
+    return {source, from, {fixed(uvMin.x), fixed(uvMin.y), fixed(uvMax.x), fixed(uvMax.y)}, width, height,
+            flip,   0};
 }
 
 SdlDrawer::ExactKey SdlDrawer::TurnedKey(ExactKey upright, double degrees, int flip) {

@@ -62,6 +62,9 @@ class SdlDrawer {
 
     struct ExactKey {
         std::uint64_t source;
+        // Width of the texture it was made from: a picture rasterised anew at another size is copied anew
+        // (a copy made from a texture standing in for it would otherwise stay).
+        int from;
         int uv[4];  // the part shown, in 1/65536ths
         int width, height;
         int flip;
@@ -74,6 +77,7 @@ class SdlDrawer {
                               std::uint64_t(k.height) * 4u + std::uint64_t(k.flip) +
                               std::uint64_t(std::uint32_t(k.turn)) * 131u;
             for (int uv : k.uv) h = h * 31u + std::uint64_t(std::uint32_t(uv));
+            h = h * 31u + std::uint64_t(std::uint32_t(k.from));
             return std::hash<std::uint64_t>()(h);
         }
     };
@@ -83,8 +87,8 @@ class SdlDrawer {
         std::uint64_t frame;  // last drawn in
         bool opaque;          // every pixel
     };
-    static ExactKey KeyOf(std::uint64_t source, glm::vec2 uvMin, glm::vec2 uvMax, int width, int height,
-                          int flip);
+    static ExactKey KeyOf(std::uint64_t source, int from, glm::vec2 uvMin, glm::vec2 uvMax, int width,
+                          int height, int flip);
     // The key of the upright copy turned `degrees` clockwise and mirrored by `flip` (SDL_RendererFlip bits),
     // with the size of the box it is turned into.
     static ExactKey TurnedKey(ExactKey upright, double degrees, int flip);
