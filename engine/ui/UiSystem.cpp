@@ -195,6 +195,7 @@ void UiSystem::AddCanvas(Canvas& canvas) {
     Connect(*runtime_);
     if (std::none_of(canvases_.begin(), canvases_.end(), [&](auto& r) { return r.get() == &canvas; }))
         canvases_.emplace_back(canvas);
+    canvasAdded_ = true;
     // Placed at once, so that positions read before the first frame are already on the screen.
     auto* rs = runtime_->GetSystem<RenderSystem>();
     canvas.Refresh(rs ? rs->screen() : Screen{}, Camera::Main(*runtime_));
@@ -262,12 +263,21 @@ void UiSystem::Refresh(Runtime& runtime) {
 }
 
 void UiSystem::BeginFrame(Runtime& runtime) {
-    Refresh(runtime);
+    // The layout drawn last frame stands for this frame's input and callbacks; only canvases that came since
+    // (a scene just loaded, a panel just made) are laid out before anything reads them.
+    if (canvasAdded_) {
+        Refresh(runtime);
+        return;
+    }
+    Connect(runtime);
+    auto* rs = runtime.GetSystem<RenderSystem>();
+    RefreshCanvases(rs ? rs->screen() : Screen{}, Camera::Main(runtime));
 }
 
 void UiSystem::Submit(RenderQueue& queue, const Camera& camera, const Screen& screen) {
     RefreshCanvases(screen, &camera);
     Layout();
+    canvasAdded_ = false;
     auto kinds = [](const Component& c) { return UiKindOf(c); };
     // The roots the layout has just gone through.
     for (Canvas* root : roots_) {

@@ -40,7 +40,8 @@ class UiSystem : public RuntimeSystem, public RenderContributor, public PointerT
     std::vector<Canvas*> RootCanvases() const;
 
     // Sizes and places every canvas for the screen and the main camera, then fits and lays out the
-    // grids below them. Runs at the start of every frame and again before drawing.
+    // grids below them. Runs before drawing, and at the start of a frame after a canvas was added; other
+    // frames start with the canvases placed and the layout that was drawn.
     void Refresh(Runtime& runtime);
 
     void BeginFrame(Runtime& runtime) override;
@@ -63,6 +64,7 @@ class UiSystem : public RuntimeSystem, public RenderContributor, public PointerT
     InputSystem* input_ = nullptr;
     bool adopted_ = false;
     std::vector<Ref<Canvas>> canvases_;
+    bool canvasAdded_ = true;     // since the last layout before drawing
     std::vector<Canvas*> roots_;  // the root canvases of this frame's layout and drawing, storage reused
 };
 

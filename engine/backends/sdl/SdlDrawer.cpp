@@ -90,6 +90,7 @@ void SdlDrawer::Draw(const DrawList& list) {
     unit = software ? scale : 1;
     if (software) SDL_RenderSetScale(renderer, 1, 1);
     exactBudget = std::size_t(double(ExactBudgetBytes) * double(std::max(1.f, unit * unit)));
+    textures.Collect();
     ++frame;
 
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -162,9 +163,21 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::
     // size, so it is blended straight in.
     int width = int(std::lround(rect.w)), height = int(std::lround(rect.h));
     int mirror = degrees == 0 ? int(flip) : 0;
-    const Exact* exactCopy = width * height <= 4096 * 4096
-                                 ? ExactCopy(source, texture, uvMin, uvMax, part, width, height, mirror)
-                                 : nullptr;
+    const Exact* exactCopy = nullptr;
+    const Exact* turned = nullptr;
+    if (width * height <= 4096 * 4096) {
+        if (degrees != 0) {
+            // A turned picture is turned once into a copy of its own, so that a steady frame only blends it;
+            // the upright copy it is turned from is needed only to make it.
+            ExactKey key =
+                TurnedKey(KeyOf(source, textureWidth, uvMin, uvMax, width, height, 0), degrees, flip);
+            turned = Found(key);
+            if (!turned)
+                if (const Exact* upright = ExactCopy(source, texture, uvMin, uvMax, part, width, height, 0))
+                    turned = TurnedCopy(*upright, key, degrees);
+        }
+        exactCopy = turned ? turned : ExactCopy(source, texture, uvMin, uvMax, part, width, height, mirror);
+    }
     SDL_Texture* copy = exactCopy ? exactCopy->texture : nullptr;
     // Otherwise upright pictures go through the triangles, which SDL already copies as a rectangle.
     if (!copy && degrees == 0 && flip == SDL_FLIP_NONE) return false;
@@ -175,8 +188,12 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::
     if (copy) {
         SDL_Rect target{int(std::lround(rect.x + rect.w / 2 - float(width) / 2)),
                         int(std::lround(rect.y + rect.h / 2 - float(height) / 2)), width, height};
-        // Exact copies sample nearest, as the renderer's triangles would: a smooth turn costs twice as much.
-        if (degrees == 0) {
+        if (turned) {
+            // Its box is centred where the upright copy would be, with a margin of whole pixels each side.
+            target = {target.x - (turned->key.width - width) / 2,
+                      target.y - (turned->key.height - height) / 2, turned->key.width, turned->key.height};
+            SDL_RenderCopy(renderer, copy, nullptr, &target);
+        } else if (degrees == 0) {
             bool plain = exactCopy->opaque && color.a == 255;
             if (plain) SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer, copy, nullptr, &target);  // mirrored in the copy itself
@@ -185,6 +202,8 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::
                 SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
             }
         } else {
+            // Exact copies sample nearest, as the renderer's triangles would: a smooth turn costs twice as
+            // much.
             SDL_RenderCopyEx(renderer, copy, nullptr, &target, degrees, nullptr, flip);
         }
     } else if (degrees == 0) {
@@ -205,21 +224,14 @@ const SdlDrawer::Exact* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* 
                                              glm::vec2 uvMax, const SDL_Rect& part, int width, int height,
                                              int flip) {
     if (width <= 0 || height <= 0) return nullptr;
-    auto fixed = [](float uv) { return int(std::lround(uv * 65536.f)); };
-    ExactKey key{
-        source, {fixed(uvMin.x), fixed(uvMin.y), fixed(uvMax.x), fixed(uvMax.y)}, width, height, flip};
-    if (auto it = exactByKey.find(key); it != exactByKey.end()) {
-        exact.splice(exact.begin(), exact, it->second);
-        it->second->frame = frame;
-        return &*it->second;
-    }
-    // When this frame's copies alone fill the budget, the rest of it is drawn from the textures: evicting
-    // copies still in use would make every one of them again every frame.
-    std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    if (exactBytes + bytes > exactBudget && !exact.empty() && exact.back().frame == frame) return nullptr;
     Uint32 format = 0;
-    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4)
+    int from = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, &from, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4)
         return nullptr;
+    ExactKey key = KeyOf(source, from, uvMin, uvMax, width, height, flip);
+    std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (const Exact* found = Found(key)) return found;
+    if (!Room(bytes)) return nullptr;
     SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!copy) return nullptr;
     // Scaled smoothly once, without blending, into the copy; the renderer keeps the window's own viewport,
@@ -266,9 +278,13 @@ const SdlDrawer::Exact* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* 
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
 
+    return Keep(key, copy, opaque);
+}
+
+const SdlDrawer::Exact* SdlDrawer::Keep(const ExactKey& key, SDL_Texture* copy, bool opaque) {
     exact.push_front({key, copy, frame, opaque});
     exactByKey[key] = exact.begin();
-    exactBytes += bytes;
+    exactBytes += std::size_t(key.width) * std::size_t(key.height) * 4;
     while (exactBytes > exactBudget && exact.size() > 1 && exact.back().frame != frame) {
         Exact& oldest = exact.back();
         exactBytes -= std::size_t(oldest.key.width) * std::size_t(oldest.key.height) * 4;
@@ -277,6 +293,78 @@ const SdlDrawer::Exact* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* 
         exact.pop_back();
     }
     return &exact.front();
+}
+
+const SdlDrawer::Exact* SdlDrawer::Found(const ExactKey& key) {
+    auto it = exactByKey.find(key);
+    if (it == exactByKey.end()) return nullptr;
+    exact.splice(exact.begin(), exact, it->second);
+    it->second->frame = frame;
+    return &*it->second;
+}
+
+bool SdlDrawer::Room(std::size_t bytes) const {
+    // When this frame's copies alone fill the budget, the rest of it is drawn from the textures: evicting
+    // copies still in use would make every one of them again every frame.
+    return exactBytes + bytes <= exactBudget || exact.empty() || exact.back().frame != frame;
+}
+
+SdlDrawer::ExactKey SdlDrawer::KeyOf(std::uint64_t source, int from, glm::vec2 uvMin, glm::vec2 uvMax,
+                                     int width, int height, int flip) {
+    auto fixed = [](float uv) { return int(std::lround(uv * 65536.f)); };
+    return {source, from, {fixed(uvMin.x), fixed(uvMin.y), fixed(uvMax.x), fixed(uvMax.y)}, width, height,
+            flip,   0};
+}
+
+SdlDrawer::ExactKey SdlDrawer::TurnedKey(ExactKey upright, double degrees, int flip) {
+    const double radians = degrees * (3.14159265358979323846 / 180), c = std::cos(radians),
+                 s = std::sin(radians);
+    const int width = upright.width, height = upright.height;
+    // The turned box, a whole number of pixels larger on each side so that both stay centred alike.
+    auto grown = [](int side, double turned) { return side + 2 * int(std::ceil((turned - side) / 2)) + 2; };
+    upright.width = grown(width, std::abs(width * c) + std::abs(height * s));
+    upright.height = grown(height, std::abs(width * s) + std::abs(height * c));
+    upright.flip = flip;
+    upright.turn = int(std::lround(degrees * 1000));
+    return upright;
+}
+
+const SdlDrawer::Exact* SdlDrawer::TurnedCopy(const Exact& upright, const ExactKey& key, double degrees) {
+    const int width = upright.key.width, height = upright.key.height;
+    const int boxWidth = key.width, boxHeight = key.height, flip = key.flip;
+    const double radians = degrees * (3.14159265358979323846 / 180), c = std::cos(radians),
+                 s = std::sin(radians);
+    std::size_t bytes = std::size_t(boxWidth) * std::size_t(boxHeight) * 4;
+    if (!Room(bytes) || bytes > std::size_t(4096) * 4096 * 4) return nullptr;
+
+    Uint32 format = 0;
+    if (SDL_QueryTexture(upright.texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    std::vector<Uint32> source(std::size_t(width) * std::size_t(height));
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, upright.texture) != 0) return nullptr;
+    bool read = SDL_RenderReadPixels(renderer, nullptr, format, source.data(), width * 4) == 0;
+    SDL_SetRenderTarget(renderer, previous);
+    if (!read) return nullptr;
+    // Each pixel of the box takes the picture's pixel under its centre (nearest, as the renderer's own turn),
+    // turned clockwise about the box's centre and mirrored as asked.
+    std::vector<Uint32> pixels(std::size_t(boxWidth) * std::size_t(boxHeight), 0);
+    for (int y = 0; y < boxHeight; ++y)
+        for (int x = 0; x < boxWidth; ++x) {
+            double dx = x + 0.5 - boxWidth / 2.0, dy = y + 0.5 - boxHeight / 2.0;
+            int sx = int(std::floor(dx * c + dy * s + width / 2.0));
+            int sy = int(std::floor(-dx * s + dy * c + height / 2.0));
+            if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+            if (flip & SDL_FLIP_HORIZONTAL) sx = width - 1 - sx;
+            if (flip & SDL_FLIP_VERTICAL) sy = height - 1 - sy;
+            pixels[std::size_t(y) * std::size_t(boxWidth) + std::size_t(x)] =
+                source[std::size_t(sy) * std::size_t(width) + std::size_t(sx)];
+        }
+    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, boxWidth, boxHeight);
+    if (!copy) return nullptr;
+    SDL_UpdateTexture(copy, nullptr, pixels.data(), boxWidth * 4);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+    return Keep(key, copy, false);
 }
 
 void SdlDrawer::ClearCaches() {

@@ -62,16 +62,22 @@ class SdlDrawer {
 
     struct ExactKey {
         std::uint64_t source;
+        // Width of the texture it was made from: a picture rasterised anew at another size is copied anew
+        // (a copy made from a texture standing in for it would otherwise stay).
+        int from;
         int uv[4];  // the part shown, in 1/65536ths
         int width, height;
         int flip;
+        int turn;  // clockwise, in thousandths of a degree
         bool operator==(const ExactKey&) const = default;
     };
     struct ExactKeyHash {
         std::size_t operator()(const ExactKey& k) const {
             std::uint64_t h = k.source * 1000003u + std::uint64_t(k.width) * 8191u +
-                              std::uint64_t(k.height) * 4u + std::uint64_t(k.flip);
+                              std::uint64_t(k.height) * 4u + std::uint64_t(k.flip) +
+                              std::uint64_t(std::uint32_t(k.turn)) * 131u;
             for (int uv : k.uv) h = h * 31u + std::uint64_t(std::uint32_t(uv));
+            h = h * 31u + std::uint64_t(std::uint32_t(k.from));
             return std::hash<std::uint64_t>()(h);
         }
     };
@@ -81,6 +87,19 @@ class SdlDrawer {
         std::uint64_t frame;  // last drawn in
         bool opaque;          // every pixel
     };
+    static ExactKey KeyOf(std::uint64_t source, int from, glm::vec2 uvMin, glm::vec2 uvMax, int width,
+                          int height, int flip);
+    // The key of the upright copy turned `degrees` clockwise and mirrored by `flip` (SDL_RendererFlip bits),
+    // with the size of the box it is turned into.
+    static ExactKey TurnedKey(ExactKey upright, double degrees, int flip);
+    // The upright copy turned into a box of its own as the key says, kept with the copies; null when it
+    // cannot be made or the budget is full of copies this frame uses.
+    const Exact* TurnedCopy(const Exact& upright, const ExactKey& key, double degrees);
+    // The copy kept under `key`, marked as used this frame; null when there is none.
+    const Exact* Found(const ExactKey& key);
+    // Whether a copy of `bytes` may be made this frame.
+    bool Room(std::size_t bytes) const;
+    const Exact* Keep(const ExactKey& key, SDL_Texture* copy, bool opaque);
 
     SDL_Renderer* renderer;
     bool software = false;

@@ -5,19 +5,144 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <pugixml.hpp>
 #include <sstream>
+#include <thread>
 
 #include "engine/platform/Log.h"
 
 namespace tt {
 
+namespace {
+
+// The SVG's pixels at width x height; null with SDL_image's error (of this thread) when it cannot be drawn.
+// Touches nothing but its arguments, so that it may run on any thread.
+SDL_Surface* RasteriseSvg(const std::string& svg, float naturalWidth, float naturalHeight, int width,
+                          int height) {
+#if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
+    (void)naturalWidth;
+    (void)naturalHeight;
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    return surface;
+#else
+    std::string sized = TextureCache::SvgAtSize(svg, naturalWidth, naturalHeight, width, height);
+    return IMG_LoadTyped_RW(SDL_RWFromConstMem(sized.data(), int(sized.size())), 1, "SVG");
+#endif
+}
+
+// Pixels of an SVG picture whose longest side is `side`, its aspect ratio kept.
+void SvgSize(const Picture& picture, int side, int& width, int& height) {
+    float naturalWidth = picture.width(), naturalHeight = picture.height();
+    float k = float(side) / std::max(naturalWidth, naturalHeight);
+    width = std::max(1, int(std::lround(naturalWidth * k)));
+    height = std::max(1, int(std::lround(naturalHeight * k)));
+}
+
+}  // namespace
+
+struct TextureCache::Job {
+    Key key;
+    std::string name, svg;
+    float naturalWidth, naturalHeight;
+    int width, height;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+};
+
+// One thread that rasterises the jobs in the order asked.
+struct TextureCache::Worker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    std::vector<Job> done;
+    int running = 0;
+    bool stop = false;
+    std::thread thread;
+
+    Worker() : thread([this] { Run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        thread.join();
+        for (Job& job : done)
+            if (job.surface) SDL_FreeSurface(job.surface);
+    }
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || !jobs.empty(); });
+            if (stop) return;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            ++running;
+            lock.unlock();
+            job.surface = RasteriseSvg(job.svg, job.naturalWidth, job.naturalHeight, job.width, job.height);
+            if (!job.surface) job.error = IMG_GetError();
+            lock.lock();
+            done.push_back(std::move(job));
+            --running;
+            changed.notify_all();
+        }
+    }
+};
+
 TextureCache::TextureCache(SDL_Renderer* renderer, std::size_t budgetBytes)
     : renderer(renderer), budget(budgetBytes) {}
 
 TextureCache::~TextureCache() {
+    worker.reset();
     Clear();
+}
+
+void TextureCache::SetBackground(bool on) {
+    if (on && !worker) worker = std::make_unique<Worker>();
+    if (!on && worker) {
+        worker.reset();
+        asked.clear();
+    }
+}
+
+void TextureCache::Finish() {
+    if (!worker) return;
+    std::unique_lock lock(worker->mutex);
+    worker->changed.wait(lock, [&] { return worker->jobs.empty() && worker->running == 0; });
+}
+
+std::size_t TextureCache::Pending() const {
+    return asked.size();
+}
+
+void TextureCache::Collect() {
+    if (!worker) return;
+    std::vector<Job> finished;
+    {
+        std::lock_guard lock(worker->mutex);
+        finished.swap(worker->done);
+    }
+    for (Job& job : finished) {
+        asked.erase(job.key);
+        if (!job.surface) {
+            // The texture standing in for it goes on being drawn.
+            Log::Error("Picture '" + job.name + "' cannot be rasterised: " + job.error);
+            continue;
+        }
+        SDL_Texture* texture =
+            byKey.count(job.key) ? nullptr : SDL_CreateTextureFromSurface(renderer, job.surface);
+        SDL_FreeSurface(job.surface);
+        if (!texture) continue;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        Keep(job.key, texture);
+    }
 }
 
 int TextureCache::BucketSide(float side) {
@@ -60,20 +185,62 @@ SDL_Texture* TextureCache::Get(const Picture& picture, float width, float height
                           std::max(naturalWidth, naturalHeight));
     }
     Key key{picture.id(), side};
-    if (auto it = byKey.find(key); it != byKey.end()) {
-        entries.splice(entries.begin(), entries, it->second);
-        return it->second->texture;
+    auto found = byKey.find(key);
+    if (found == byKey.end() && side > 0)
+        if (auto sides = sidesOf.find(picture.id()); sides != sidesOf.end()) {
+            // The smallest texture made for a larger drawing, up to twice as large, serves this one: a
+            // picture shrinking or drawn at several sizes is not rasterised again for each.
+            int best = 0;
+            for (int made : sides->second)
+                if (made > side && made <= 2 * side && (best == 0 || made < best)) best = made;
+            if (best) found = byKey.find(Key{picture.id(), best});
+        }
+    if (found == byKey.end() && side > 0 && worker)
+        if (auto sides = sidesOf.find(picture.id()); sides != sidesOf.end() && !sides->second.empty()) {
+            // Made on the worker; the texture nearest in size stands in until it is collected.
+            if (asked.insert(key).second) {
+                Job job{key, picture.name(), picture.svg(), picture.width(), picture.height(), 0, 0};
+                SvgSize(picture, side, job.width, job.height);
+                {
+                    // A size asked before and not begun yet is passed over: a tween needs only where it is
+                    // now.
+                    std::lock_guard lock(worker->mutex);
+                    auto waiting = std::find_if(worker->jobs.begin(), worker->jobs.end(),
+                                                [&](const Job& j) { return j.key.picture == key.picture; });
+                    if (waiting != worker->jobs.end()) {
+                        asked.erase(waiting->key);
+                        *waiting = std::move(job);
+                    } else {
+                        worker->jobs.push_back(std::move(job));
+                    }
+                }
+                worker->changed.notify_all();
+            }
+            int best = sides->second.front();
+            for (int other : sides->second)
+                if (std::abs(std::log(double(other) / side)) < std::abs(std::log(double(best) / side)))
+                    best = other;
+            found = byKey.find(Key{picture.id(), best});
+        }
+    if (found != byKey.end()) {
+        entries.splice(entries.begin(), entries, found->second);
+        return found->second->texture;
     }
     SDL_Texture* texture = Make(picture, side);
     if (!texture) {
         failed.insert(picture.id());
         return nullptr;
     }
+    return Keep(key, texture);
+}
+
+SDL_Texture* TextureCache::Keep(const Key& key, SDL_Texture* texture) {
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     std::size_t size = std::size_t(w) * std::size_t(h) * 4;
     entries.push_front({key, texture, size});
     byKey[key] = entries.begin();
+    if (key.side > 0) sidesOf[key.picture].push_back(key.side);
     bytes += size;
     ++made;
     Evict();
@@ -102,18 +269,9 @@ SDL_Texture* TextureCache::Make(const Picture& picture, int side) {
                        "' has no size: give its root width and height or a viewBox");
             return nullptr;
         }
-        float k = float(side) / std::max(naturalWidth, naturalHeight);
-        int w = std::max(1, int(std::lround(naturalWidth * k)));
-        int h = std::max(1, int(std::lround(naturalHeight * k)));
-#if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
-        const std::string& svg = picture.svg();
-        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
-        surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
-#else
-        std::string svg = SvgAtSize(picture.svg(), naturalWidth, naturalHeight, w, h);
-        surface = IMG_LoadTyped_RW(SDL_RWFromConstMem(svg.data(), int(svg.size())), 1, "SVG");
-#endif
+        int w = 0, h = 0;
+        SvgSize(picture, side, w, h);
+        surface = RasteriseSvg(picture.svg(), naturalWidth, naturalHeight, w, h);
         if (!surface) error = IMG_GetError();
     }
     if (!surface) {
@@ -138,6 +296,10 @@ void TextureCache::Evict() {
         SDL_DestroyTexture(last.texture);
         bytes -= last.bytes;
         byKey.erase(last.key);
+        if (auto sides = sidesOf.find(last.key.picture); sides != sidesOf.end()) {
+            std::erase(sides->second, last.key.side);
+            if (sides->second.empty()) sidesOf.erase(sides);
+        }
         entries.pop_back();
     }
 }
@@ -146,7 +308,10 @@ void TextureCache::Clear() {
     for (Entry& e : entries) SDL_DestroyTexture(e.texture);
     entries.clear();
     byKey.clear();
+    sidesOf.clear();
     failed.clear();
+    // What the worker still makes is kept when it comes: textures are made for the renderer as it is then.
+
     bytes = 0;
 }
 

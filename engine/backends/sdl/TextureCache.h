@@ -2,9 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/platform/Picture.h"
 
@@ -16,8 +18,10 @@ namespace tt {
 // Textures for pictures, made on first use and kept in least-recently-used order within a memory budget.
 // An SVG picture is rasterised at the size it is drawn, its longest side rounded up to a quarter-octave step
 // (BucketSide): a sprite is never magnified, at most 19% more pixels per side are made than shown, and a
-// scale tween from small to full size re-rasterises a few dozen times rather than every frame. A picture of
-// decoded pixels has one texture at its own size. Destroy the cache before its renderer.
+// scale tween from small to full size re-rasterises a few dozen times rather than every frame. A texture
+// made for a larger drawing, up to twice as large, also serves a smaller one, so a picture shrinking or
+// drawn at several sizes is rasterised only every few steps. A picture of decoded pixels has one texture at
+// its own size. Destroy the cache before its renderer.
 class TextureCache {
   public:
     static constexpr std::size_t DefaultBudgetBytes = std::size_t(64) << 20;
@@ -40,6 +44,18 @@ class TextureCache {
     // rasteriser without a size parameter draws it at that size. The text unchanged when it cannot be parsed.
     static std::string SvgAtSize(const std::string& svg, float naturalWidth, float naturalHeight, int width,
                                  int height);
+
+    // A window's cache: a picture that already has a texture at another size is rasterised at the new size
+    // on a thread of its own, the texture nearest in size standing in until then, so that a scale tween
+    // never holds a frame back (only a picture's first texture is made at once). Off, as in tests and
+    // headless pictures, every texture is made when asked, so what is drawn never depends on timing.
+    void SetBackground(bool on);
+    // Turns what the thread has rasterised into textures; the drawer calls it once a frame.
+    void Collect();
+    // Waits until the thread has rasterised everything asked of it (Collect still takes it in).
+    void Finish();
+    // Textures asked of the thread and not collected yet.
+    std::size_t Pending() const;
 
     // Drops every texture, e.g. after the renderer lost them.
     void Clear();
@@ -65,7 +81,12 @@ class TextureCache {
         std::size_t bytes;
     };
 
+    struct Job;
+    struct Worker;
+
     SDL_Texture* Make(const Picture& picture, int side);
+    // Enters a new texture and evicts what the budget no longer holds; answers the texture.
+    SDL_Texture* Keep(const Key& key, SDL_Texture* texture);
     void Evict();
 
     SDL_Renderer* renderer;
@@ -74,7 +95,10 @@ class TextureCache {
     int made = 0;
     std::list<Entry> entries;  // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> byKey;
+    std::unordered_map<std::uint64_t, std::vector<int>> sidesOf;  // the SVG sides made of each picture
     std::unordered_set<std::uint64_t> failed;
+    std::unique_ptr<Worker> worker;
+    std::unordered_set<Key, KeyHash> asked;  // of the worker, not collected yet
 };
 
 }  // namespace tt

@@ -283,6 +283,24 @@ TEST(SdlDrawer, LaterItemsDrawOverEarlierOnes) {
     }
 }
 
+TEST(SdlDrawer, ACopyMadeFromAStandInIsMadeAgainOnceThePictureIsRasterisedAtItsSize) {
+    auto red = SolidSvg("#ff0000");
+    Canvas canvas(128, 128);
+    canvas.drawer->Textures().SetBackground(true);
+    canvas.list.AddQuad(Quad(red.get(), {0, 0}, {16, 16}));
+    canvas.Draw();
+    canvas.list.items[0].quad = Quad(red.get(), {0, 0}, {100, 100});
+    canvas.Draw();  // from the 16 px texture, standing in
+    EXPECT_TRUE(Near(canvas.At(90, 90), Red));
+    std::size_t copies = canvas.drawer->ExactCopyCount();
+    canvas.drawer->Textures().Finish();
+    canvas.Draw();
+    EXPECT_EQ(canvas.drawer->Textures().Made(), 2);
+    EXPECT_EQ(canvas.drawer->ExactCopyCount(), copies + 1) << "copied anew from the texture of its size";
+    canvas.Draw();
+    EXPECT_EQ(canvas.drawer->ExactCopyCount(), copies + 1);
+}
+
 TEST(SdlDrawer, RasterisesForTheRendererScale) {
     auto red = SolidSvg("#ff0000");
     Canvas canvas(64, 64);

@@ -59,6 +59,39 @@ TEST_F(TextureCacheTest, SvgIsRasterisedPerSizeBucket) {
     EXPECT_NEAR(bw, 2 * bh, 1);
 }
 
+TEST_F(TextureCacheTest, ALargerTextureUpToTwiceTheSizeServesASmallerDrawing) {
+    TextureCache cache(renderer);
+    auto picture = Svg(32, 16);
+    SDL_Texture* big = cache.Get(*picture, 200, 100);
+    EXPECT_EQ(cache.Get(*picture, 120, 60), big) << "a shrinking picture keeps its texture";
+    EXPECT_EQ(cache.Made(), 1);
+    SDL_Texture* small = cache.Get(*picture, 90, 45);
+    EXPECT_NE(small, big) << "more than twice as large is rasterised anew";
+    EXPECT_LT(Size(small).first, 2 * 90);
+    EXPECT_EQ(cache.Made(), 2);
+    EXPECT_EQ(cache.Get(*picture, 90, 45), small);
+    EXPECT_GE(Size(cache.Get(*picture, 100, 50)).first, 100)
+        << "a smaller texture never serves a larger drawing";
+}
+
+TEST_F(TextureCacheTest, InTheBackgroundANewSizeIsMadeBesideTheFramesAndTheNearestStandsIn) {
+    TextureCache cache(renderer);
+    cache.SetBackground(true);
+    auto picture = Svg(32, 16);
+    SDL_Texture* first = cache.Get(*picture, 100, 50);
+    ASSERT_NE(first, nullptr) << "a picture's first texture is made at once";
+    EXPECT_EQ(cache.Get(*picture, 400, 200), first) << "the nearest in size stands in";
+    EXPECT_EQ(cache.Get(*picture, 400, 200), first);
+    EXPECT_EQ(cache.Pending(), 1u) << "asked once";
+    cache.Finish();
+    cache.Collect();
+    EXPECT_EQ(cache.Pending(), 0u);
+    SDL_Texture* big = cache.Get(*picture, 400, 200);
+    EXPECT_NE(big, first);
+    EXPECT_GE(Size(big).first, 400);
+    EXPECT_EQ(cache.Made(), 2);
+}
+
 TEST(TextureCacheBuckets, NeverMagnifyAndStayFew) {
     int previous = 0;
     std::set<int> steps;

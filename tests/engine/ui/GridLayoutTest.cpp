@@ -163,6 +163,30 @@ TEST_F(GridScene, OneRowOfCardsIsCentredOnTheContentAndFollowsChanges) {
     EXPECT_NEAR(quads[0].corners[0].x, 360 - 320 + 240, 1e-3f);
 }
 
+// Where the grid has put the first cell when the first callbacks of the grid's object run.
+class FirstCellProbe : public Behaviour<FirstCellProbe> {
+  public:
+    glm::vec2 seen{-1, -1};
+    void Start() override {
+        auto* cell = static_cast<RectTransform*>(transform().GetChild(0));
+        seen = glm::vec2(cell->localPosition()) + cell->rect().center();
+    }
+};
+
+TEST_F(GridScene, ANewSceneIsLaidOutBeforeItsFirstCallbacksReadIt) {
+    auto row = [](Grid& g) {
+        g.cellSize = {200, 300};
+        g.spacing = {20, 0};
+        g.constraint = Grid::Constraint::FixedRowCount;
+        g.constraintCount = 1;
+        g.gameObject().AddComponent<FirstCellProbe>();
+    };
+    Build({640, 300}, 3, row);
+    // The next scene comes at the end of a frame, as a scene load does; its callbacks run in the next one.
+    Build({640, 300}, 3, row, "T");
+    ExpectPoints({content->gameObject().GetComponent<FirstCellProbe>()->seen}, {{-220, 0}});
+}
+
 TEST_F(GridScene, FitterGrowsAListAsRowsAreAdded) {
     Build({300, 10}, 0, [&](Grid& g) {
         g.cellSize = {300, 80};
