@@ -106,6 +106,18 @@ TEST_F(PromoCacheTest, OnlyAGreaterVersionReplacesTheCacheAndItsDroppedIconsAreD
     }
 }
 
+// A cached descriptor that cannot be read leaves no current one: the download is taken as the first.
+TEST_F(PromoCacheTest, AnUnreadableCachedDescriptorIsReplacedByTheDownloadAsIfItWereTheFirst) {
+    Write("Lumicor_MoreApps.json", "{\"Version\":9,");
+    Serve(1, {{"com.a", "/a.png"}});
+    auto& list = Panel<MoreAppsHandler>("List");
+    list.gameObject().SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return Has("MoreAppIcon_0.png"); })) << h->Log();
+    EXPECT_TRUE(h->log.Contains(LogLevel::Error, "MoreAppsPage: Json parse error"));
+    EXPECT_TRUE(h->log.Contains("MoreAppsPage: First time file load"));
+    EXPECT_EQ(Read("Lumicor_MoreApps.json"), Descriptor(1, {{"com.a", "/a.png"}}));
+}
+
 TEST_F(PromoCacheTest, AnIconTheServerRefusesIsNotWrittenAndTheOthersAre) {
     Serve(1, {{"com.a", "/a.png"}, {"com.b", "/b.png"}, {"com.c", "/c.png"}});
     server.AddBody("/b.png", 404, "gone");
