@@ -24,8 +24,9 @@ void MoreAppsHandler::Start() {
     LoadStaticItems();
     if (!CanRun()) return;
     PromoFiles files = Files();
-    if (files.ConfigFileExists()) {
-        loadConfig();
+    if (files.ConfigFileExists()) loadConfig();
+    // A cached file that cannot be read is no cache: left alone, it would keep every later download away.
+    if (_currentDesc) {
         StartCoroutine(updateUI(false), "updateUI");
     } else if (ForcedOffline()) {
         Log::Info(Prefix() + "the network is switched off; showing the authored apps");

@@ -8,13 +8,28 @@
 
 namespace tt {
 
+namespace {
+
+// The first `limit` characters of UTF-8 text (cut between characters), and "..." when it was longer.
+std::string Shortened(const std::string& text, int limit) {
+    if (limit <= 0) return text;
+    int characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (characters++ == limit) return text.substr(0, i) + "...";
+    }
+    return text;
+}
+
+}  // namespace
+
 void MoreAppsScrollController::AddItem(const MoreAppsRow& row) {
     GameObject& container = *_fitter;
     GameObject& copy = runtime().Instantiate(*_itemPrefab, &container.transform());
     copy.SetActive(true);
     if (auto* view = copy.GetComponent<MoreAppsItemView>()) {
         view->btn->AddAction(row.btnAction.target, row.btnAction.operation, CallArg{row.btnAction.argument});
-        view->appName->text = row.appName;
+        view->appName->text = Shortened(row.appName, maxNameCharacters);
         view->icon->sprite = row.sprite;
     }
     copy.transform().SetLocalScale({1, 1, 1});

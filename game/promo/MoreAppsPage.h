@@ -40,6 +40,8 @@ class MoreAppsScrollController : public Behaviour<MoreAppsScrollController> {
     // The container the rows go into.
     Ref<GameObject> _fitter;
     int _itemCount = 0;
+    // Longer names are cut and end in "...", so that a downloaded name stays inside its row (0: no limit).
+    int maxNameCharacters = 0;
 
     void AddItem(const MoreAppsRow& row);
     void ClearList();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct PromoCacheNames {
 class PromoFiles {
   public:
     static constexpr float IconPixelsPerUnit = 40;
+    // Icons are shown a few hundred units wide; anything larger is refused before it is stored.
+    static constexpr std::uint32_t MaxIconSide = 1024;
 
     PromoFiles(const PromoCacheNames& names, DataFiles* files, ImageDecoder* decoder)
         : names(names), files(files), decoder(decoder) {}

@@ -154,7 +154,12 @@ Task<bool> PromoHandler::downloadImage(int index) {
     }
     // Only what a panel can show is kept: a PNG or JPEG whose header states a size within bounds.
     std::string why;
-    if (!CheckImageHeader(request->Bytes(), &why)) {
+    auto header = CheckImageHeader(request->Bytes(), &why);
+    if (header && (header->width > PromoFiles::MaxIconSide || header->height > PromoFiles::MaxIconSide)) {
+        why = "larger than " + std::to_string(PromoFiles::MaxIconSide) + " pixels a side";
+        header.reset();
+    }
+    if (!header) {
         Log::Error(Prefix() + "WWW error: the icon of app " + std::to_string(index) + " was refused: " + why);
         co_return false;
     }

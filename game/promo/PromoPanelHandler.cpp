@@ -19,12 +19,12 @@ void PromoPanelHandler::OnEnable() {
     if (HasNetwork()) prefs.SetInt(PreferenceKey(), 1);
     if (prefs.GetInt(PreferenceKey()) != 1) return;
     PromoFiles files = Files();
-    if (files.ConfigFileExists()) {
-        loadConfig();
+    if (files.ConfigFileExists()) loadConfig();
+    // A cached file that cannot be read is no cache: left alone, it would keep every later download away.
+    if (_currentDesc)
         StartCoroutine(updateUI(false), "updateUI");
-    } else if (HasNetwork()) {
+    else if (HasNetwork())
         checkForUpdates();
-    }
     if (logOn) Log::Info(Prefix() + "data path: " + files.GetSettingsFilePath());
 }
 

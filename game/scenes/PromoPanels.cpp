@@ -134,6 +134,7 @@ GameObject& MoreApps(Transform& parent, Transform& popups, GameObject& canvas, G
     auto& list = page.AddComponent<MoreAppsScrollController>();
     list._itemPrefab = RowTemplate(page.transform());
     list._fitter = content;
+    list.maxNameCharacters = 22;  // two lines of the row's name at most
     auto& loader = page.AddComponent<MoreAppsItemLoader>();
     Runtime& runtime = parent.runtime();
     for (const SampleApp& app : SampleApps)

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/promo/MoreAppsHandler.h"
 #include "game/promo/MoreAppsPage.h"
 #include "game/promo/PromoPanelHandler.h"
@@ -104,6 +106,18 @@ TEST_F(PromoCacheTest, OnlyAGreaterVersionReplacesTheCacheAndItsDroppedIconsAreD
     }
 }
 
+// A cached descriptor that cannot be read leaves no current one: the download is taken as the first.
+TEST_F(PromoCacheTest, AnUnreadableCachedDescriptorIsReplacedByTheDownloadAsIfItWereTheFirst) {
+    Write("Lumicor_MoreApps.json", "{\"Version\":9,");
+    Serve(1, {{"com.a", "/a.png"}});
+    auto& list = Panel<MoreAppsHandler>("List");
+    list.gameObject().SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return Has("MoreAppIcon_0.png"); })) << h->Log();
+    EXPECT_TRUE(h->log.Contains(LogLevel::Error, "MoreAppsPage: Json parse error"));
+    EXPECT_TRUE(h->log.Contains("MoreAppsPage: First time file load"));
+    EXPECT_EQ(Read("Lumicor_MoreApps.json"), Descriptor(1, {{"com.a", "/a.png"}}));
+}
+
 TEST_F(PromoCacheTest, AnIconTheServerRefusesIsNotWrittenAndTheOthersAre) {
     Serve(1, {{"com.a", "/a.png"}, {"com.b", "/b.png"}, {"com.c", "/c.png"}});
     server.AddBody("/b.png", 404, "gone");
@@ -171,6 +185,32 @@ TEST_F(PromoCacheTest, WhenTheOnlyAppIsOurselvesThePanelKeepsItsPictureAndTheLis
     EXPECT_EQ(server.Hits("/own.png"), 1) << "only the list, which keeps every app, fetched it";
 }
 
+TEST_F(PromoCacheTest, ARowCutsANameTooLongForItBetweenCharacters) {
+    GameObject& holder = h->Make("List");
+    auto& list = holder.AddComponent<MoreAppsScrollController>();
+    GameObject& row = h->runtime.CreateObjectWith<RectTransform>("Row", &holder.transform());
+    row.SetActive(false);
+    auto& view = row.AddComponent<MoreAppsItemView>();
+    view.icon = row.AddComponent<Image>();
+    GameObject& name = h->runtime.CreateObjectWith<RectTransform>("Name", &row.transform());
+    view.appName = name.AddComponent<tt::Text>();
+    GameObject& button = h->runtime.CreateObjectWith<RectTransform>("Button", &row.transform());
+    view.btn = button.AddComponent<Button>();
+    GameObject& rows = h->runtime.CreateObjectWith<RectTransform>("Rows", &holder.transform());
+    list._itemPrefab = row;
+    list._fitter = rows;
+    list.maxNameCharacters = 5;
+    for (const char* appName : {"Short", "Z\xc3\xa4hne putzen", "Puppy Vet"})
+        list.AddItem({nullptr, appName, {holder, "Nothing", ""}});
+    auto shown = [&](int i) {
+        return rows.transform().GetChild(i)->Find("Name")->gameObject().GetComponent<tt::Text>()->text;
+    };
+    EXPECT_EQ(shown(0), "Short");
+    EXPECT_EQ(shown(1), "Z\xc3\xa4hne...");
+    EXPECT_EQ(shown(2), "Puppy...");
+    EXPECT_EQ(list.ItemCount(), 3);
+}
+
 TEST_F(PromoCacheTest, TheLinksOpenOnlyAfterTheGrownUpsAnswersAndCarryOnlyTheIdentifier) {
     web->ForceOffline(true);
     auto& small = Panel<NativeAdsHandler>();
@@ -216,10 +256,12 @@ TEST_F(PromoCacheTest, ABrokenOrHostileServerLeavesTheCacheIntact) {
     server.AddBody("/icon-huge.png", 200, Text(crafted::PngHeader(100000, 100000)));
     server.AddBody("/icon-text.png", 200, "<html>not an icon</html>");
     server.AddRedirect("/icon-ftp.png", "ftp://127.0.0.1:1/x.png");
-    server.AddBody(
-        "/newer.json", 200,
-        Descriptor(2,
-                   {{"com.a", "/icon-huge.png"}, {"com.b", "/icon-text.png"}, {"com.c", "/icon-ftp.png"}}));
+    server.AddBody("/icon-large.png", 200, Text(crafted::PngHeader(2000, 2000)));
+    server.AddBody("/newer.json", 200,
+                   Descriptor(2, {{"com.a", "/icon-huge.png"},
+                                  {"com.b", "/icon-text.png"},
+                                  {"com.c", "/icon-ftp.png"},
+                                  {"com.d", "/icon-large.png"}}));
     const struct {
         const char* path;
         const char* logged;
@@ -229,7 +271,8 @@ TEST_F(PromoCacheTest, ABrokenOrHostileServerLeavesTheCacheIntact) {
         {"/to-file.json", "MoreAppsPage: WWW error: "},
         {"/types.json", "MoreAppsPage: Json parse error"},
         {"/script.json", "MoreAppsPage: Error parsing downloaded descriptor file"},
-        {"/newer.json", "MoreAppsPage: Failded to load image"},
+        // The last icon's refusal: the others were tried before it.
+        {"/newer.json", "larger than 1024 pixels a side"},
     };
     const std::string cached = Descriptor(1, {{"com.a", "/a.png"}});
     const std::string icon = Text(Png(9, 9, 9));
@@ -249,7 +292,9 @@ TEST_F(PromoCacheTest, ABrokenOrHostileServerLeavesTheCacheIntact) {
             EXPECT_FALSE(Has("MoreAppIcon_0.png"));
             EXPECT_FALSE(Has("MoreAppIcon_1.png"));
             EXPECT_FALSE(Has("MoreAppIcon_2.png"));
+            EXPECT_FALSE(Has("MoreAppIcon_3.png"));
             EXPECT_TRUE(h->log.Contains("refused"));
+            EXPECT_TRUE(h->log.Contains(LogLevel::Error, "MoreAppsPage: Failded to load image"));
         } else {
             EXPECT_EQ(Read("Lumicor_MoreApps.json"), cached);
             EXPECT_EQ(Read("MoreAppIcon_0.png"), icon);
