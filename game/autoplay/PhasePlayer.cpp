@@ -6,7 +6,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/Log.h"
 #include "game/autoplay/Finger.h"
 #include "game/autoplay/GameToolPlayer.h"
@@ -337,14 +336,10 @@ Task<bool> PhasePlayer::PlayRottenToothTool(Item item) {
             continue;
         }
         for (const Ref<GameObject>& tooth : teeth) {
+            const int counted = HoldItemOverItem::countth;
             co_await finger.CarryTo(item.object, tooth);
-            // Each tooth switches its trigger off once it has counted.
-            co_await finger.WaitAtMost(
-                [tooth] {
-                    const BoxCollider2D* box = tooth ? tooth->GetComponent<BoxCollider2D>() : nullptr;
-                    return !box || !box->enabled();
-                },
-                1.5, "the rotten tooth counting " + name);
+            co_await finger.WaitAtMost([counted] { return HoldItemOverItem::countth > counted; }, 1.5,
+                                       "the rotten tooth counting " + name);
         }
         co_await finger.Release();
         const bool retired = co_await finger.WaitAtMost(

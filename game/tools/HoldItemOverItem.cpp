@@ -8,7 +8,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/input/Input.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -243,10 +242,12 @@ void HoldItemOverItem::OnTriggerEnter2D(Collider2D& other) {
     ItemDragScript* drag = Drag();
     if (!drag || !drag->isHoldingItem) return;
     GameObject& spot = other.gameObject();
-    if (gameObject().name() == RottenToothTool && IsRottenTooth(spot)) {
+    // Each tooth counts once. The tool remembers the teeth it has looked at instead of switching
+    // their triggers off: a tooth looked at before the pliers pulled it must still take the pliers.
+    if (gameObject().name() == RottenToothTool && IsRottenTooth(spot) &&
+        std::find(lookedAtTeeth_.begin(), lookedAtTeeth_.end(), spot.id()) == lookedAtTeeth_.end()) {
+        lookedAtTeeth_.push_back(spot.id());
         ++countth;
-        // Each tooth counts once.
-        if (auto* box = spot.GetComponent<BoxCollider2D>()) box->SetEnabled(false);
         if (countth == 2) Invoke(RetireCall, RetireRetrySeconds);
     }
     const int i = IndexOf(&spot);

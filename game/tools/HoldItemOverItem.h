@@ -195,6 +195,8 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
 
     // Spots whose present contact has already made the predecessor blink.
     std::vector<ObjectId> blinkedContacts_;
+    // The rotten teeth the rotten-tooth tool has counted.
+    std::vector<ObjectId> lookedAtTeeth_;
     bool reportedToLevel_ = false;
 };
 

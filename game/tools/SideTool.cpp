@@ -6,6 +6,7 @@
 #include "engine/core/NameCheck.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/kit/Lookups.h"
 #include "game/level/LevelManager.h"
 #include "game/state/SoundManager.h"
@@ -48,7 +49,7 @@ Routine SideTool::Sequence(Ref<GameObject> goal) {
     DisableMovementForAllItemsAfterTime(0);
     co_await EndOfFrame();
 
-    SetActive(itemsHolder, false);
+    ShowItems(false);
     ItemDragScript& drag = ComponentOf<ItemDragScript>(gameObject());
     drag.returnToStartPosition = false;
     // The tool counts as held while it is carried.
@@ -86,11 +87,31 @@ Routine SideTool::Sequence(Ref<GameObject> goal) {
     after.returnToStartPosition = true;
     after.returningToStartPosition = true;
     SetActive(buttonsHolder, true);
-    SetActive(itemsHolder, true);
+    ShowItems(true);
     co_await EndOfFrame();
 
     doingWork = false;
     EnableMovementForAllItems();
+}
+
+void SideTool::ShowItems(bool show) {
+    GameObject* holder = itemsHolder.get();
+    if (!holder) return;
+    // Through a fade group, not by switching the holder off, which would stop the routines of a
+    // tool of the strip still at work (a taping tool between taps, a waiting tool, the mirror about
+    // to be put away) for good.
+    CanvasGroup* group = holder->GetComponent<CanvasGroup>();
+    if (!group) group = &holder->AddComponent<CanvasGroup>();
+    if (!show) {
+        itemsLook_ = {group->alpha, group->interactable, group->blocksRaycasts};
+        group->alpha = 0;
+        group->interactable = false;
+        group->blocksRaycasts = false;
+    } else {
+        group->alpha = itemsLook_.alpha;
+        group->interactable = itemsLook_.interactable;
+        group->blocksRaycasts = itemsLook_.blocksRaycasts;
+    }
 }
 
 void SideTool::DisableMovementForAllItemsAfterTime(float seconds) {

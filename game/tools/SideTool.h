@@ -13,8 +13,8 @@ namespace tt {
 
 // A tool from the side-tools holder with one fixed target: once it touches the target it flies onto
 // it, plays its working animation there for `activeAnimationLength` seconds and glides home. While it
-// works the phase's items are hidden and locked with the other side tools and the outer items, and
-// the button bar is hidden. The water-removal tool works its target only once.
+// works the phase's items are hidden (faded out, still running) and locked with the other side tools
+// and the outer items, and the button bar is hidden. The water-removal tool works its target only once.
 class SideTool : public Behaviour<SideTool>,
                  public TriggerHandler2D,
                  public PointerDownHandler,
@@ -60,7 +60,16 @@ class SideTool : public Behaviour<SideTool>,
 
   private:
     Routine Sequence(Ref<GameObject> goal);
+    // Hides the phase's items while the tool works, and shows them as they were.
+    void ShowItems(bool show);
     void GoToPositionAndAnimateCall(GameObject* targetPosition) { GoToPositionAndAnimate(targetPosition); }
+
+    struct Look {
+        float alpha = 1;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+    };
+    Look itemsLook_;
 };
 
 }  // namespace tt

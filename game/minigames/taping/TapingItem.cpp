@@ -29,8 +29,9 @@ constexpr const char* SadState = "CharacterSad";
 constexpr const char* TapingFinalSuffix = "TapingFinal";
 constexpr const char* IdleSuffix = "Idle";
 constexpr const char* ActiveSuffix = "Active";
-// The taping tool leaves the side tools free while it works.
-constexpr bool WithSideTools = false;
+// Every other tool is locked while it works, the side tools too: a side tool's work ends by
+// unlocking the strip, which would leave the taping tool on its spot following the finger.
+constexpr bool WithSideTools = true;
 
 }  // namespace
 

@@ -167,6 +167,7 @@ TEST_F(TapingTest, PickingTheToolUpShowsItsTutorialAndMarkersAndLettingGoPutsThe
 
 TEST_F(TapingTest, DraggedOntoItsSpotTheToolStaysThereAndNoOtherToolCanBeDragged) {
     GameObject* mirror = nullptr;
+    GameObject* lamp = nullptr;
     BuildTools(3, 1, 1, [&] {
         tape->ObjectAnimateWhenTargetReached = true;
         tape->setItemScaleWhenTargetReached = true;
@@ -176,6 +177,12 @@ TEST_F(TapingTest, DraggedOntoItsSpotTheToolStaysThereAndNoOtherToolCanBeDragged
         mirror->AddComponent<TapingItem>();
         mirror->GetComponent<ItemDragScript>()->ItemDragAwake();
         level->outerItems = {*mirror};
+        // A side tool, beside the strip.
+        GameObject& sideTools = kit::Node(canvas->transform(), "SideTools");
+        lamp = &Item("Lamp", {-250, -250}, &sideTools.transform());
+        lamp->AddComponent<TapingItem>();
+        lamp->GetComponent<ItemDragScript>()->ItemDragAwake();
+        level->sidetoolsHolder = sideTools;
     });
     TapeOnTheWound();
     Seconds(1);
@@ -191,7 +198,7 @@ TEST_F(TapingTest, DraggedOntoItsSpotTheToolStaysThereAndNoOtherToolCanBeDragged
               "WoundActive");
 
     const int clicks = Played("ButtonClick");
-    for (GameObject* other : {&plaster->gameObject(), mirror}) {
+    for (GameObject* other : {&plaster->gameObject(), mirror, lamp}) {
         SCOPED_TRACE(other->name());
         const glm::vec2 home = ScreenOf(*other);
         PressAndMove(*other, home + glm::vec2(-100, 300));

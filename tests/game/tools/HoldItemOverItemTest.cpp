@@ -494,7 +494,8 @@ TEST(HoldItemOverItemRottenTeeth, Item20CountsEachToothOnceAndIsRetiredOnceItMay
         clamp.drag->returnToStartPosition = mayGoHome;
         s.Carry(clamp, *first);
         EXPECT_EQ(HoldItemOverItem::countth, 1);
-        EXPECT_FALSE(first.object->GetComponent<BoxCollider2D>()->enabled());
+        EXPECT_TRUE(first.object->GetComponent<BoxCollider2D>()->enabled())
+            << "the tooth still takes the pliers";
         s.MoveTo(*away);
         s.MoveTo(*first);
         s.Frames(3);
@@ -519,6 +520,38 @@ TEST(HoldItemOverItemRottenTeeth, Item20CountsEachToothOnceAndIsRetiredOnceItMay
         s.Press(*clamp.object);
         EXPECT_TRUE(s.buttonsHolder->activeSelf()) << "a retired tool cannot be picked up";
     }
+}
+
+// A child may look at the rotten teeth before pulling them: the pliers still pull both, and the
+// treatment can be finished.
+TEST(HoldItemOverItemRottenTeeth, ThePliersStillPullTeethItem20HasLookedAtFirst) {
+    ToolScene s;
+    Tool mirror, pliers;
+    Spot first, second;
+    s.Load([&](ToolScene& f) {
+        first = f.AddSpot("RottenTooth1", {-150, 100});
+        second = f.AddSpot("RottenTooth2", {150, 100});
+        pliers = f.AddTool("Pliers", {-150, -500});
+        mirror = f.AddTool("Item20", {150, -500});
+        ToolScene::Candidates(pliers, {first, second});
+        pliers->progressTime = 0.5f;
+        ToolScene::Wake(pliers);
+        ToolScene::Wake(mirror);
+    });
+    s.Carry(mirror, *first);
+    s.MoveTo(*second);
+    s.Frames(3);
+    ASSERT_EQ(HoldItemOverItem::countth, 2);
+    s.Release();
+    s.Seconds(1.5);
+    ASSERT_EQ(mirror.object->GetComponent<HoldItemOverItem>(), nullptr) << "the mirror is put away";
+    for (const Spot* tooth : {&first, &second}) {
+        s.Carry(pliers, **tooth);
+        s.Seconds(0.6);
+        s.Release();
+    }
+    EXPECT_EQ(pliers->itemsDone, std::vector<bool>({true, true}));
+    EXPECT_EQ(s.Completed(), 1);
 }
 
 // A tool retired in the finger would hang over the face for good: it goes home first.

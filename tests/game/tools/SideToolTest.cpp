@@ -9,6 +9,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/kit/SceneKit.h"
 #include "game/tools/SideTool.h"
 #include "game/tools/fixtures/ToolScene.h"
@@ -106,7 +107,9 @@ TEST(SideTool, BroughtOntoItsTargetItFliesThereWorksForItsTimeAndOnlyThenLetsThe
         s, [&] { return lamp.states->Count("LampActive") == 1; }, 10));
     const double arrived = s.Now();
     EXPECT_EQ(lamp.object->transform().localPosition(), glm::vec3(0, 200, 0)) << "it settles on its target";
-    EXPECT_FALSE(s.strip->activeSelf()) << "the phase's items are hidden while it works";
+    const CanvasGroup& strip = *s.strip->GetComponent<CanvasGroup>();
+    EXPECT_TRUE(strip.alpha == 0 && !strip.interactable && !strip.blocksRaycasts)
+        << "the phase's items are hidden while it works";
     EXPECT_TRUE(othersLocked());
     EXPECT_TRUE(s.Locked(*lamp.drag));
     EXPECT_EQ(mouth.pictureStates->Count("MouthActive"), 1) << "the target plays along";
@@ -126,7 +129,7 @@ TEST(SideTool, BroughtOntoItsTargetItFliesThereWorksForItsTimeAndOnlyThenLetsThe
 
     s.Seconds(0.2);
     EXPECT_EQ(lamp.states->Count("LampIdle"), 2) << "once at the start, once after the work";
-    EXPECT_TRUE(s.strip->activeSelf());
+    EXPECT_TRUE(strip.alpha == 1 && strip.interactable && strip.blocksRaycasts);
     EXPECT_TRUE(s.buttonsHolder->activeSelf());
     EXPECT_FALSE(lamp->doingWork);
     EXPECT_TRUE(noneLocked());
@@ -169,6 +172,40 @@ TEST(SideTool, TheFlightStepsAtMost1600UnitsAndTheStayIsTheToolsOwnLength) {
     EXPECT_FALSE(lamp->doingWork) << "the stay is activeAnimationLength, not the time asked for";
 }
 
+// A child quick enough reaches a side tool before a strip tool's sequence has locked it: the strip
+// tool is hidden meanwhile, not stopped, and finishes its work.
+TEST(SideTool, AStripToolAtWorkGoesOnWhileASideToolWorks) {
+    ToolScene s;
+    Side lamp;
+    Tool gel;
+    Spot gum, mouth;
+    s.Load([&](ToolScene& f) {
+        gum = f.AddSpot("Gum", {-200, 100});
+        mouth = f.AddSpot("Mouth", {150, 250});
+        lamp = AddSideTool(f, "Lamp", {-150, -500}, mouth);
+        gel = f.AddTool("Gel", {150, -500});
+        ToolScene::Candidates(gel, {gum});
+        gel->justDragToAppropriatePlace = true;
+        gel->needsWaitTime = true;
+        gel->waitTime = 1;
+        ToolScene::Wake(gel);
+    });
+    s.Press(*gel.object);
+    s.MoveTo(*gum);
+    s.Release();
+    ASSERT_TRUE(gel->alreadyWaiting);
+    // Within the moment before the gel locks the others.
+    s.Press(*lamp.object);
+    s.MoveTo(*mouth);
+    ASSERT_TRUE(Until(
+        s, [&] { return lamp->doingWork; }, 3));
+    s.Release();
+    s.Seconds(2);
+    EXPECT_FALSE(gel->alreadyWaiting);
+    EXPECT_TRUE(gel->itemsDone[0]) << "the gel's wait ran to its end";
+    EXPECT_EQ(s.Completed(), 1);
+}
+
 TEST(SideTool, TheWaterRemovalToolWorksItsTargetOnceAndAnyOtherToolEveryTime) {
     for (const char* name : {SideTool::WaterRemovalToolName, "Lamp"}) {
         SCOPED_TRACE(name);
@@ -182,12 +219,15 @@ TEST(SideTool, TheWaterRemovalToolWorksItsTargetOnceAndAnyOtherToolEveryTime) {
         });
         for (int drop = 1; drop <= 2; ++drop) {
             SCOPED_TRACE("drop " + std::to_string(drop));
-            // Dropped: the finger lifts in the frame the contact begins; the tool stays for its work.
+            // Dropped: the finger lifts as soon as the contact begins, before the lock; the tool stays
+            // for its work.
             s.Press(*tool.object);
             s.MoveTo(*water);
-            s.Release();
             const bool works = drop == 1 || !once;
-            EXPECT_EQ(tool->doingWork, works);
+            EXPECT_EQ(Until(
+                          s, [&] { return tool->doingWork; }, 3),
+                      works);
+            s.Release();
             s.Seconds(0.5);
             EXPECT_EQ(Local(*tool.object) == glm::vec2(0, 200), works);
             EXPECT_EQ(tool.object->transform().localScale().x, works ? 1.5f : 1.0f)
