@@ -759,8 +759,9 @@ void FreeNumbers(Tools& b) {
 //  16 dressing (the last step: a bib)         17 thermometer (flies into the mouth, then a popup)
 //  20 the mirror "Item20" (looks at both rotten teeth, then is put away)
 //  30 the camera button (the photo that ends the treatment)
-// Sponge and stickers stand where a three-item phase keeps its items; the X-ray viewer and the gas
-// mask find the mouth from the first page, so patients use them in their first phase.
+// Sponge and stickers (or the colouring tool) stand where a three-item phase keeps its items; the
+// X-ray viewer, the gas mask and the thermometer find the mouth from the first page, so patients use
+// them in their first phase.
 LevelItems BuildLevelItems(const ItemPlaces& at) {
     Tools b{.s = at};
     b.out.allItems.resize(ItemCount);
