@@ -218,6 +218,10 @@ void Thermometer17(Tools& b) {
     GameObject& entry =
         kit::MakeButton(body, PopupItem::ThermometerEntry, "thermometer_good", {0, 0}, {260, 300});
     AddPopupItem(entry, *thermometer.object, popup);
+    // A tap on the reading goes on.
+    GameObject& hint = kit::Node(entry.transform(), "TapHint", {90, -110}, {90, 90});
+    kit::AddImage(hint, "hand_pointer").raycastTarget = false;
+    hint.AddComponent<Animator>(TapHintController());
     // The flight locked every tool when the popup opened; the reading lets them go again.
     entry.GetComponent<Button>()->AddAction(thermometer.object, "EnableMovementForAllItems");
     thermometer.hold->itemPopup = popup;
