@@ -182,7 +182,12 @@ void BracesPopup(Tools& b) {
     GameObject* popup = nullptr;
     const int count = int(std::size(BracesDesigns));
     Transform& entries = EntryPopup(b.s, "BracesPopup", count, popup);
+    Transform& body = *popup->transform().Find("AnimationHolder/Body");
     for (int i = 0; i < count; ++i) {
+        // Each design shown on a tooth, as it will be worn.
+        kit::Picture(*body.Find("Card" + std::to_string(i + 1)), "Tooth", "tooth", {0, 0}, {110, 138})
+            .GetComponent<Image>()
+            ->raycastTarget = false;
         GameObject& entry = Entry(entries, PopupItem::BracesEntry, BracesDesigns[i], i, count);
         AddPopupItem(entry, braces, *popup).popupItemSprite = kit::Art(b.s.runtime, BracesDesigns[i]);
     }
@@ -202,6 +207,8 @@ void Thermometer17(Tools& b) {
                                            .count = 1,
                                            .look = mouth,
                                            .sound = "ThermometerSound"});
+    // Its sparkle would show over the reading it opens.
+    thermometer.hold->itemParticlePlayWhenOverItem = false;
     thermometer.hold->justDragToAppropriatePlace = true;
     thermometer.hold->opensPopup = true;
     thermometer.hold->goesToAppropriatePositionAndAnimate = true;
@@ -211,6 +218,10 @@ void Thermometer17(Tools& b) {
     GameObject& entry =
         kit::MakeButton(body, PopupItem::ThermometerEntry, "thermometer_good", {0, 0}, {260, 300});
     AddPopupItem(entry, *thermometer.object, popup);
+    // A tap on the reading goes on.
+    GameObject& hint = kit::Node(entry.transform(), "TapHint", {90, -110}, {90, 90});
+    kit::AddImage(hint, "hand_pointer").raycastTarget = false;
+    hint.AddComponent<Animator>(TapHintController());
     // The flight locked every tool when the popup opened; the reading lets them go again.
     entry.GetComponent<Button>()->AddAction(thermometer.object, "EnableMovementForAllItems");
     thermometer.hold->itemPopup = popup;
@@ -227,6 +238,8 @@ void ToothPopups(Tools& b) {
         GameObject* popup = nullptr;
         const int count = int(std::size(NewTeeth));
         Transform& entries = EntryPopup(b.s, name, count, popup);
+        // Below the mouth, so that the gap it fills stays in sight.
+        kit::Rect(popup->transform().Find("AnimationHolder")->gameObject()).SetAnchoredPosition({0, -250});
         for (int i = 0; i < count; ++i) {
             GameObject& entry =
                 Entry(entries, std::string("NewTooth") + std::to_string(i + 1), NewTeeth[i], i, count);

@@ -765,8 +765,9 @@ void FreeNumbers(Tools& b) {
 //  20 the mirror "Item20" (looks at both rotten teeth, then is put away)
 //  30 the camera button (the photo that ends the treatment)
 //  21 filling tool, and the X-ray viewer's bone puzzle: in LevelBoneFilling.cpp
-// Sponge and stickers stand where a three-item phase keeps its items; the X-ray viewer and the gas
-// mask find the mouth from the first page, so patients use them in their first phase.
+// Sponge and stickers (or the colouring tool) stand where a three-item phase keeps its items; the
+// X-ray viewer, the gas mask and the thermometer find the mouth from the first page, so patients use
+// them in their first phase.
 LevelItems BuildLevelItems(const ItemPlaces& at) {
     Tools b{.s = at};
     b.out.allItems.resize(ItemCount);

@@ -21,6 +21,14 @@ bool PulledBothTeeth(const HoldItemOverItem& clamp) {
     return !drag || !drag->isHoldingItem;
 }
 
+// The gap being filled shows its marker, so that a child sees where the new tooth goes.
+void ShowMarkers(const HoldItemOverItem& clamp, const char* gap) {
+    for (const auto& spot : clamp.targetItems)
+        if (GameObject* s = spot.get())
+            if (Transform* marker = s->transform().Find(ToothGapPopups::GapMarker))
+                marker->gameObject().SetActive(gap && s->name() == gap);
+}
+
 }  // namespace
 
 void ToothGapPopups::Update() {
@@ -33,11 +41,12 @@ void ToothGapPopups::Update() {
     }
     MenuManager& menus = level->menuManager.Require();
     if (menus.popupOpened || menus.popupFullyOpened) return;
-    GameObject* next = !level->toothOneSet   ? toothOnePopup.get()
-                       : !level->toothTwoSet ? toothTwoPopup.get()
-                                             : nullptr;
-    if (next) {
-        menus.ShowPopUpMenu(next);
+    const char* gap = !level->toothOneSet   ? ToothPopup::FirstGap
+                      : !level->toothTwoSet ? ToothPopup::SecondGap
+                                            : nullptr;
+    ShowMarkers(*clamp, gap);
+    if (gap) {
+        menus.ShowPopUpMenu(gap == ToothPopup::FirstGap ? toothOnePopup.get() : toothTwoPopup.get());
         clamp->DisableMovementForAllItemsAfterTime(0);
         return;
     }

@@ -8,9 +8,11 @@ class HoldItemOverItem;
 
 // Once the clamp tool has pulled both rotten teeth and is let go, offers the replacement teeth: the
 // first gap's popup, then the second's, one at a time through the menu manager, with the treatment's
-// other tools locked until both gaps are filled.
+// other tools locked until both gaps are filled. The gap being filled shows its marker.
 class ToothGapPopups : public Behaviour<ToothGapPopups> {
   public:
+    static constexpr const char* GapMarker = "Marker";
+
     Ref<HoldItemOverItem> clampItem;
     Ref<GameObject> toothOnePopup;
     Ref<GameObject> toothTwoPopup;

@@ -105,8 +105,10 @@ TEST_F(LevelPopupsTest, ThePulledTeethAreReplacedOneGapAtATimeAndEveryPageIsFini
         int patient;
         std::vector<std::string> popups;  // besides the two gaps'
     };
-    for (const Case& c : {Case{1, {"StickerPopup"}}, Case{2, {"ColourPopup"}}, Case{3, {"BracesPopup"}},
-                          Case{5, {"ThermometerPopup", "StickerPopup"}}}) {
+    for (const Case& c :
+         {Case{0, {}}, Case{1, {"StickerPopup"}}, Case{2, {"ColourPopup"}}, Case{3, {"BracesPopup"}},
+          Case{4, {"BracesPopup"}}, Case{5, {"ThermometerPopup", "StickerPopup"}}, Case{6, {"StickerPopup"}},
+          Case{7, {"BracesPopup"}}}) {
         SCOPED_TRACE("patient " + std::to_string(c.patient + 1));
         seen.clear();
         LevelManager& level = OpenLevel(c.patient);

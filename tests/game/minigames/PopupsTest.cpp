@@ -419,6 +419,7 @@ Spot AddGap(ToolScene& f, const std::string& name, glm::vec2 at) {
         .AddComponent<BoxCollider2D>(glm::vec2(40, 40))
         .SetEnabled(false);
     tooth.SetActive(false);
+    kit::Node(gap.object->transform(), ToothGapPopups::GapMarker).SetActive(false);
     return gap;
 }
 
@@ -495,6 +496,10 @@ TEST(ToothPopup, BothGapsAreFilledOneChoiceEachTheSecondMirroredAndTheClampsMark
             s, [&] { return s.Locked(*g.neighbour.drag); }, 5))
             << "the rest waits";
         EXPECT_TRUE(s.Locked(*s.sideTool) && s.Locked(*s.outerItem));
+        auto marked = [&](const Spot& gap) {
+            return gap.object->transform().Find(ToothGapPopups::GapMarker)->gameObject().activeSelf();
+        };
+        EXPECT_TRUE(marked(g.first) && !marked(g.second)) << "the gap being filled is marked";
 
         Choose(s, g.entries[0][1]->gameObject());
         GameObject& one = g.first.object->transform().Find(ToothPopup::NewTooth)->gameObject();
@@ -525,6 +530,7 @@ TEST(ToothPopup, BothGapsAreFilledOneChoiceEachTheSecondMirroredAndTheClampsMark
             s, [&] { return !s.Locked(*g.neighbour.drag); }, 10))
             << "both filled: all move again";
         EXPECT_FALSE(s.menus->popupOpened);
+        EXPECT_FALSE(marked(g.first) || marked(g.second));
         s.Seconds(2);
         EXPECT_FALSE(g.popups[0]->activeSelf() || g.popups[1]->activeSelf()) << "no popup comes again";
         EXPECT_EQ(s.Completed(), 1) << "the clamp counted once, for the pull";
