@@ -85,6 +85,8 @@ class SdlBackend : public Backend {
     void SetFullscreen(bool on);
     // The display stays awake while on (the game's request).
     void SetKeepScreenOn(bool keep);
+    // Off: presented frames are not rasterised (unless captured), as with drawEveryFrame = false.
+    void SetDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
     bool vsync() const { return vsync_; }
     int presentCount() const { return presentCount_; }
 
