@@ -30,6 +30,25 @@ async function openGame(context, query = "") {
   return { page, log };
 }
 
+// The median script time of the game's next frames (a figure for the report, not a check).
+async function frameScriptTime(page, frames = 120) {
+  return page.evaluate((count) => new Promise((resolve) => {
+    const times = [];
+    let began = 0;
+    const previous = Module.postMainLoop;
+    Module.preMainLoop = () => { began = performance.now(); };
+    Module.postMainLoop = () => {
+      times.push(performance.now() - began);
+      if (times.length === count) {
+        Module.preMainLoop = undefined;
+        Module.postMainLoop = previous;
+        times.sort((a, b) => a - b);
+        resolve(times[Math.floor(count / 2)]);
+      }
+    };
+  }), frames);
+}
+
 function isGreen([r, g, b]) {
   return g > r + 40 && g > b + 40;
 }
@@ -44,15 +63,26 @@ async function expectMainMenuDrawn(page, log) {
   assert.ok(colours.size > 30, `the menu is a picture, not a fill: ${colours.size} colours`);
 }
 
-test("the page draws the main menu and a mouse click reaches the selection", async () => {
+test("the page draws the main menu and the mouse takes it through the selection to a treatment", async () => {
   const context = await browser.newContext({ viewport: { width: 450, height: 800 } });
   const { page, log } = await openGame(context);
   await expectMainMenuDrawn(page, log);
   const firstFrame = await page.evaluate(() => Module.firstFrameAt);
   console.log(`first frame drawn ${Math.round(firstFrame)} ms after the page started loading`);
+  console.log(`main menu frame: ${(await frameScriptTime(page)).toFixed(2)} ms of script time (median of 120)`);
   const play = await canvasPoint(page, PlayButton.x, PlayButton.y);
   await page.mouse.click(play.x, play.y);
   await log.waitFor(/Scene loaded: CharacterSelect/);
+  // On to a treatment: the patient's card, then the open-mouth button; its frames are the figure.
+  await page.waitForTimeout(1500);
+  const card = await canvasPoint(page, 0.5, 0.68);
+  await page.mouse.click(card.x, card.y);
+  await log.waitFor(/Scene loaded: Level/);
+  await page.waitForTimeout(2500);
+  const openMouth = await canvasPoint(page, 0.5, 0.76);
+  await page.mouse.click(openMouth.x, openMouth.y);
+  await page.waitForTimeout(2500);
+  console.log(`treatment frame: ${(await frameScriptTime(page)).toFixed(2)} ms of script time (median of 120)`);
   assert.ok(!log.lines.some((l) => l.startsWith("page error")), log.lines.join("\n"));
   await context.close();
 });
@@ -115,7 +145,9 @@ test("a self-played run in the page gives the native build's lines and state has
   // The native headless run draws at the reference size; so does this page.
   const context = await browser.newContext({ viewport: { width: 720, height: 1280 } });
   const { page, log } = await openGame(context, "?autoplay&seed=7");
+  const started = Date.now();
   await log.waitFor(/^state-hash: /, 540000);
+  console.log(`self-played run: ${((Date.now() - started) / 1000).toFixed(1)} s in the page`);
   const lines = await page.evaluate(() => Module.lines);
   assert.equal(lines.filter((l) => l.startsWith("patient ")).length, 8, lines.join("\n"));
   assert.deepEqual(lines, native);
