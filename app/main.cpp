@@ -263,6 +263,10 @@ int main(int argc, char** argv) {
         if (maxSeconds && runtime.time().unscaledTime + 1e-9 >= *maxSeconds) return false;
         float delta = backend.NextFrameDelta();
         if (sdl) shots.BeforeFrame(*sdl, runtime, delta);
+#ifdef __EMSCRIPTEN__
+        // A self-playing run in the page goes faster than it is shown: only some of its frames are drawn.
+        if (sdl && opt.autoplay) sdl->SetDrawEveryFrame(frame % 15 == 0);
+#endif
         runtime.Frame(delta);
         if (sdl) sdl->SetKeepScreenOn(systems.audio->keepScreenOn());
         ++frame;

@@ -41,6 +41,7 @@ tt_web_library(CURL::libcurl LINK -sFETCH=1)
 tt_web_library(Threads::Threads)
 
 # Coroutines from <experimental/coroutine>, symmetric transfer as wasm tail calls, C++ exceptions.
-add_compile_options(-fexceptions -mtail-call -Wno-dollar-in-identifier-extension "SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat/Gaps.h")
+add_compile_options(-fexceptions -mtail-call -Wno-dollar-in-identifier-extension
+  -Wno-deprecated-experimental-coroutine "SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat/Gaps.h")
 include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
 add_link_options(-fexceptions -mtail-call)

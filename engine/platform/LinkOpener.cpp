@@ -94,8 +94,9 @@ bool DesktopLinkOpener::Open(const std::string& url) {
 // In the browser the page is the desktop: the address opens in a new tab, which cannot reach back.
 bool DesktopLinkOpener::SpawnDetached(const std::vector<std::string>& argv) {
     if (argv.size() < 2) return false;
-    return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") != = undefined ? 1 : 0; },
-                      argv.back().c_str()) != 0;
+    // With "noopener" the browser tells nothing back, not even whether a blocker stopped it.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, argv.back().c_str());
+    return true;
 }
 #else
 bool DesktopLinkOpener::SpawnDetached(const std::vector<std::string>& argv) {

@@ -36,7 +36,53 @@ export async function launch() {
   });
 }
 
-// Waits until the game has drawn frames in the page (its main loop is running).
-export async function waitForGame(page, timeout = 30000) {
-  await page.waitForFunction(() => window.Module && Module.calledRun && typeof Browser !== "undefined" ? true : !!(window.Module && Module.calledRun), null, { timeout });
+// Collects the game's log and output lines of a page.
+export function watch(page) {
+  const lines = [];
+  page.on("console", (message) => lines.push(message.text()));
+  page.on("pageerror", (error) => lines.push("page error: " + error.message));
+  return {
+    lines,
+    // Resolves when a line matching `pattern` has been logged.
+    waitFor: async (pattern, timeout = 30000) => {
+      const start = Date.now();
+      while (!lines.some((l) => pattern.test(l))) {
+        if (Date.now() - start > timeout) throw new Error(`no line like ${pattern} in:\n${lines.join("\n")}`);
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    },
+  };
+}
+
+// The canvas's pixels as the page shows them: { width, height, at(x, y) -> [r, g, b] } with x and y
+// as fractions of the picture.
+export async function canvasPixels(page) {
+  const box = await page.locator("#canvas").boundingBox();
+  const png = await page.screenshot({ clip: box });
+  const picture = await page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + base64;
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext("2d");
+    g.drawImage(image, 0, 0);
+    return { width: c.width, height: c.height, data: Array.from(g.getImageData(0, 0, c.width, c.height).data) };
+  }, png.toString("base64"));
+  return {
+    ...picture,
+    at: (fx, fy) => {
+      const x = Math.min(picture.width - 1, Math.floor(fx * picture.width));
+      const y = Math.min(picture.height - 1, Math.floor(fy * picture.height));
+      const i = (y * picture.width + x) * 4;
+      return picture.data.slice(i, i + 3);
+    },
+  };
+}
+
+// The page point at fractions of the canvas, for clicks and touches.
+export async function canvasPoint(page, fx, fy) {
+  const box = await page.locator("#canvas").boundingBox();
+  return { x: box.x + fx * box.width, y: box.y + fy * box.height };
 }

@@ -92,6 +92,8 @@ class SdlBackend : public Backend {
     void SetFullscreen(bool on);
     // The display stays awake while on (the game's request).
     void SetKeepScreenOn(bool keep);
+    // Off: presented frames are not rasterised (unless captured), as with drawEveryFrame = false.
+    void SetDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
     bool vsync() const { return vsync_; }
     // Whether the last frame was drawn and shown (window mode).
     bool presented() const { return presented_; }
