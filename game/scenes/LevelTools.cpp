@@ -765,6 +765,8 @@ void FreeNumbers(Tools& b) {
 //  20 the mirror "Item20" (looks at both rotten teeth, then is put away)
 //  30 the camera button (the photo that ends the treatment)
 //  21 filling tool, and the X-ray viewer's bone puzzle: in LevelBoneFilling.cpp
+//  22 germ kit (its torch opens the dark mouth), 23 needle (stitches a scratch): in
+//     LevelBacteriaStitch.cpp
 // Sponge and stickers (or the colouring tool) stand where a three-item phase keeps its items; the
 // X-ray viewer, the gas mask and the thermometer find the mouth from the first page, so patients use
 // them in their first phase.

@@ -107,7 +107,7 @@ TEST_F(LevelPopupsTest, ThePulledTeethAreReplacedOneGapAtATimeAndEveryPageIsFini
     };
     for (const Case& c :
          {Case{0, {}}, Case{1, {"StickerPopup"}}, Case{2, {"ColourPopup"}}, Case{3, {"BracesPopup"}},
-          Case{4, {"BracesPopup"}}, Case{5, {"ThermometerPopup", "StickerPopup"}}, Case{6, {"StickerPopup"}},
+          Case{4, {}}, Case{5, {"ThermometerPopup", "StickerPopup"}}, Case{6, {}},
           Case{7, {"BracesPopup"}}}) {
         SCOPED_TRACE("patient " + std::to_string(c.patient + 1));
         seen.clear();

@@ -22,9 +22,11 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/MenuWorld.h"
 #include "game/minigames/taping/TapingItem.h"
+#include "game/tools/ClickItem.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/ItemDragScript.h"
 #include "game/tools/SideTool.h"
+#include "game/tools/StickerTool.h"
 
 // The side tools in the shipped treatment scene: where they stand, that a child's finger makes them
 // work, and a child who taps, drags and opens things at random while they work.
@@ -62,11 +64,18 @@ std::vector<autoplay::Item> TreatmentItems(const LevelManager& level) {
         GameObject& o = t.GetChild(i)->gameObject();
         auto* hold = o.GetComponent<HoldItemOverItem>();
         auto* taping = o.GetComponent<TapingItem>();
-        if (!o.activeInHierarchy() || !o.GetComponent<ItemDragScript>() || (!hold && !taping)) continue;
+        auto* decorating = o.GetComponent<StickerTool>();
+        if (!o.activeInHierarchy() || !o.GetComponent<ItemDragScript>() || (!hold && !taping && !decorating))
+            continue;
         autoplay::Item item;
         item.object = &o;
-        item.hold = hold;
+        item.hold = decorating ? nullptr : hold;
         item.taping = hold ? nullptr : taping;
+        item.decorating = decorating;
+        // A tool still locked behind its mini-game is played through the game first.
+        if (auto* locked = o.GetComponent<ClickItem>();
+            locked && locked->enabled() && !locked->miniGameCompleted)
+            item.locked = locked;
         item.phase = autoplay::NearestPhase(o.transform().localPosition().x, level.distanceBetweenPhases,
                                             std::max(level.numberOfPhases, 1));
         item.rottenToothTool = o.name() == LevelManager::RottenToothToolName;
