@@ -25,11 +25,6 @@ namespace tt {
 
 namespace {
 
-// The waiting room's patients, in the order of their treatments (card i shows patient_<i + 1>).
-constexpr std::array<const char*, LevelSelectManager::CardCount> PatientNames{
-    "Bella Bunny", "Bruno Bear", "Kiki Kitty", "Dotty Dog",
-    "Hugo Hippo",  "Leo Lion",   "Pip Panda",  "Coco Croc"};
-
 constexpr glm::vec2 CardSize{420, 560};
 constexpr float CardGap = 40;
 constexpr glm::vec2 WindowCentre{0, 57};  // inside the picture window of card.svg
@@ -114,7 +109,7 @@ Card PatientCard(Transform& content, int index, GameObject& manager, bool treate
     eyes.GetComponent<Image>()->raycastTarget = false;
     decor::Blink(eyes, "patient_eyes_open", "patient_" + std::to_string(index + 1) + "_eyes_closed",
                  1.3f + 0.37f * float(index % 4));
-    kit::Label(card.transform(), "Name", PatientNames[std::size_t(index)], 40, {0, -203}, {330, 70},
+    kit::Label(card.transform(), "Name", decor::PatientNames[std::size_t(index)], 40, {0, -203}, {330, 70},
                kit::colors::White);
 
     // A patient treated to the end wears a gold star.

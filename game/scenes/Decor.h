@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
@@ -6,6 +7,11 @@
 
 // Scene decorations made of the menus' small animation components.
 namespace tt::decor {
+
+// The waiting room's patients, in the order of their treatments (patient i is drawn as patient_<i + 1>).
+inline constexpr std::array<const char*, 8> PatientNames{"Bella Bunny", "Bruno Bear", "Kiki Kitty",
+                                                         "Dotty Dog",   "Hugo Hippo", "Leo Lion",
+                                                         "Pip Panda",   "Coco Croc"};
 
 // Eyes that blink: the picture of `eyes` swaps between the open and the closed eyes every
 // `interval` seconds, or, when `randomly`, an interval drawn between min and max each time it starts.
