@@ -18,7 +18,8 @@ ControllerPtr WaveController() {
                     ClipBuilder("GoodbyeWave", 1.2f)
                         .Scale("Dentist", {{0, 0.6f}, {0.3f, 1.05f}, {0.45f, 1.0f}}, KeyMode::Smooth)
                         .Rotation("Dentist", {{0.45f, 0}, {0.7f, 4}, {0.95f, -4}, {1.2f, 0}}, KeyMode::Smooth)
-                        .Alpha("Text", {{0, 0.0f}, {0.4f, 1.0f}})
+                        .Alpha("Ribbon", {{0, 0.0f}, {0.4f, 1.0f}})
+                        .Alpha("Ribbon/Text", {{0, 0.0f}, {0.4f, 1.0f}})
                         .Event(1.2f, "HomeBtn")
                         .Build());
         return c;
@@ -37,7 +38,10 @@ void BuildScene1(Runtime& runtime) {
     kit::Picture(goodbye.transform(), "Dentist", "dentist", {0, 60}, {420, 630})
         .GetComponent<Image>()
         ->raycastTarget = false;
-    kit::Label(goodbye.transform(), "Text", "See you soon!", 64, {0, -380}, {640, 100});
+    // The goodbye on the game's ribbon, below the dentist and over the floor.
+    GameObject& ribbon = kit::Picture(goodbye.transform(), "Ribbon", "title_ribbon", {0, -380}, {600, 170});
+    ribbon.GetComponent<Image>()->raycastTarget = false;
+    kit::Label(ribbon.transform(), "Text", "See you soon!", 44, {0, 12}, {380, 70}, kit::colors::White);
     goodbye.AddComponent<Home>();
     goodbye.AddComponent<Animator>(WaveController());
 }
