@@ -7,7 +7,7 @@
 #include "game/autoplay/Finger.h"
 #include "game/autoplay/PhasePlayer.h"
 #include "game/level/LevelManager.h"
-#include "game/menus/MenuWorld.h"
+#include "game/level/ShippedLevelWorld.h"
 #include "game/minigames/bonepuzzle/BonePartScript.h"
 #include "game/minigames/bonepuzzle/BonePuzzleManager.h"
 #include "game/minigames/filling/ToothFillingGame.h"
@@ -22,37 +22,10 @@ constexpr int FillingItem = 21;
 constexpr int BonePatient = 2;     // patient 3
 constexpr int FillingPatient = 1;  // patient 2
 
-// Plays one page's items with the autoplay player's finger.
-class PagePlay : public Behaviour<PagePlay> {
-  public:
-    std::vector<autoplay::Item> items;
-    std::shared_ptr<autoplay::Finger> finger;
-    std::optional<bool> played;
-    void Start() override { StartCoroutine(Run()); }
-
-  private:
-    Routine Run() {
-        autoplay::PhasePlayer player(runtime(), *finger);
-        played = co_await player.Play(items);
-    }
-};
-
 // The bone puzzle and the tooth filling in the shipped treatment scene, opened by their tools.
-class LevelMiniGamesTest : public test::MenuWorld {
+class LevelMiniGamesTest : public test::ShippedLevelWorld {
   protected:
-    LevelMiniGamesTest() { UseShippedLevels(); }
-
-    LevelManager& Open(int patient) {
-        StartGame();
-        GlobalVariables::selectedCharacterIndex = patient;
-        rt().LoadSceneNow("Level");
-        Frames(1);
-        LevelManager* level = LevelManager::levelManager.get();
-        if (!level) throw std::runtime_error("the level controller did not start:\n" + h->Log());
-        Tap("OpenMouthButton");
-        Seconds(5);
-        return *level;
-    }
+    LevelManager& Open(int patient) { return OpenLevel(patient, true); }
     HoldItemOverItem& Tool(LevelManager& level, int item) {
         return *level.allItems.at(std::size_t(item))->GetComponent<HoldItemOverItem>();
     }
@@ -115,7 +88,7 @@ class LevelMiniGamesTest : public test::MenuWorld {
     }
     // The rest of the first page, played by the autoplay finger.
     bool PlayRestOfPage(LevelManager& level) {
-        auto& play = rt().CreateObject("PagePlay").AddComponent<PagePlay>();
+        auto& play = rt().CreateObject("PagePlay").AddComponent<test::PagePlay>();
         for (const autoplay::Item& item : autoplay::FindItems(level))
             if (item.phase == 0) play.items.push_back(item);
         play.finger =

@@ -9,9 +9,9 @@
 #include "game/autoplay/Finger.h"
 #include "game/autoplay/PhasePlayer.h"
 #include "game/level/LevelManager.h"
+#include "game/level/ShippedLevelWorld.h"
 #include "game/menus/Menu.h"
 #include "game/menus/MenuManager.h"
-#include "game/menus/MenuWorld.h"
 #include "game/minigames/popups/ToothPopup.h"
 #include "game/tools/ItemDragScript.h"
 
@@ -22,45 +22,17 @@
 namespace tt {
 namespace {
 
-class PagePlay : public Behaviour<PagePlay> {
-  public:
-    std::vector<autoplay::Item> items;
-    std::shared_ptr<autoplay::Finger> finger;
-    std::optional<bool> played;
-    void Start() override { StartCoroutine(Run()); }
-
-  private:
-    Routine Run() {
-        autoplay::PhasePlayer player(runtime(), *finger);
-        played = co_await player.Play(items);
-    }
-};
-
 constexpr const char* Popups[] = {"StickerPopup",     "ColourPopup",  "BracesPopup",
                                   "ThermometerPopup", "Tooth1Select", "Tooth2Select"};
 // Opened by a tool at work, which locks the others meanwhile (the decorating tools' popups are
 // opened by a tap and lock nothing).
 constexpr const char* LockingPopups[] = {"BracesPopup", "ThermometerPopup", "Tooth1Select", "Tooth2Select"};
 
-class LevelPopupsTest : public test::MenuWorld {
+class LevelPopupsTest : public test::ShippedLevelWorld {
   protected:
-    LevelPopupsTest() { UseShippedLevels(); }
-
-    LevelManager& OpenLevel(int patient) {
-        StartGame();
-        GlobalVariables::selectedCharacterIndex = patient;
-        rt().LoadSceneNow("Level");
-        Frames(1);
-        LevelManager* level = LevelManager::levelManager.get();
-        if (!level) throw std::runtime_error("the level controller did not start:\n" + h->Log());
-        Tap("OpenMouthButton");
-        Seconds(5);
-        return *level;
-    }
-
     // Plays page `page` with the autoplay finger, watching the popups every frame.
     void PlayPage(LevelManager& level, int page) {
-        auto& play = rt().CreateObject("PagePlay" + std::to_string(page)).AddComponent<PagePlay>();
+        auto& play = rt().CreateObject("PagePlay" + std::to_string(page)).AddComponent<test::PagePlay>();
         for (const autoplay::Item& item : autoplay::FindItems(level))
             if (item.phase == page) play.items.push_back(item);
         play.finger =
@@ -111,7 +83,7 @@ TEST_F(LevelPopupsTest, ThePulledTeethAreReplacedOneGapAtATimeAndEveryPageIsFini
           Case{7, {"BracesPopup"}}}) {
         SCOPED_TRACE("patient " + std::to_string(c.patient + 1));
         seen.clear();
-        LevelManager& level = OpenLevel(c.patient);
+        LevelManager& level = OpenLevel(c.patient, true);
         for (int page = 0; page < level.numberOfPhases - 1; ++page) {
             if (page > 0) {
                 Tap(*level.nextPhaseButton);

@@ -10,7 +10,7 @@
 #include "game/autoplay/PhasePlayer.h"
 #include "game/level/LevelDefinition.h"
 #include "game/level/LevelManager.h"
-#include "game/menus/MenuWorld.h"
+#include "game/level/ShippedLevelWorld.h"
 #include "game/minigames/taping/TapingItem.h"
 #include "game/scenes/LevelLayout.h"
 #include "game/tools/HoldItemOverItem.h"
@@ -20,36 +20,9 @@
 namespace tt {
 namespace {
 
-// Plays one page's items with the autoplay player's finger, as a child plays them.
-class PagePlay : public Behaviour<PagePlay> {
-  public:
-    std::vector<autoplay::Item> items;
-    std::shared_ptr<autoplay::Finger> finger;
-    std::optional<bool> played;
-    void Start() override { StartCoroutine(Run()); }
-
-  private:
-    Routine Run() {
-        autoplay::PhasePlayer player(runtime(), *finger);
-        played = co_await player.Play(items);
-    }
-};
-
 // The shipped treatment scene with the shipped level file, for every patient.
-class LevelSceneTest : public test::MenuWorld {
+class LevelSceneTest : public test::ShippedLevelWorld {
   protected:
-    LevelSceneTest() { UseShippedLevels(); }
-
-    LevelManager& OpenLevel(int patient) {
-        StartGame();
-        GlobalVariables::selectedCharacterIndex = patient;
-        rt().LoadSceneNow("Level");
-        Frames(1);
-        LevelManager* level = LevelManager::levelManager.get();
-        if (!level) throw std::runtime_error("the level controller did not start:\n" + h->Log());
-        return *level;
-    }
-
     static bool Placed(const GameObject* o) { return o && !o->destroyPending(); }
 
     glm::vec2 OnScreen(const GameObject& o) { return ScreenPointOf(const_cast<GameObject&>(o)); }
@@ -234,7 +207,7 @@ TEST_F(LevelSceneTest, TheNextPhaseButtonPulsesAgainAfterTheMirrorIsCarriedOverT
     LevelManager& level = OpenLevel(0);
     Tap("OpenMouthButton");
     Seconds(5);
-    auto& play = rt().CreateObject("PagePlay").AddComponent<PagePlay>();
+    auto& play = rt().CreateObject("PagePlay").AddComponent<test::PagePlay>();
     for (const autoplay::Item& item : autoplay::FindItems(level))
         if (item.phase == 0 && !item.rottenToothTool) play.items.push_back(item);
     ASSERT_EQ(play.items.size(), 5u);
