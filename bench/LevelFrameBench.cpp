@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -95,7 +96,6 @@ constexpr const char* MiniGameLevel = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 constexpr const char* Brush = "Toothbrush";
-constexpr const char* BrushSound = "SpongeSound";
 // The finger rubs a few pixels to the right each frame and jumps back every few frames; only the
 // moves to the right work the spot, as a child's strokes do.
 constexpr float RubStep = 3;
@@ -268,7 +268,7 @@ class LevelWorld {
         Transform* bubbles = brush->transform().Find("ParticleHolder");
         ParticleSystem* p = bubbles ? bubbles->gameObject().GetComponent<ParticleSystem>() : nullptr;
         if (!p || !p->isPlaying()) return "the toothbrush's bubbles do not play";
-        if (!SoundManager::IsSoundPlaying(BrushSound)) return "the toothbrush's sound does not play";
+        if (!SoundManager::IsSoundPlaying(hold->soundName)) return "the toothbrush's sound does not play";
         return {};
     }
 
@@ -384,14 +384,13 @@ void ReportLog(const LogCapture& log, const char* what) {
     }
 }
 
-void BrushingFrame(benchmark::State& state) {
-    LevelWorld world;
-    if (std::string why = world.ReachBrushing(); !why.empty()) {
-        ReportLog(world.log, "LevelFrame");
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    for (int i = 0; i < 60; ++i) world.Rub();
+// Runs `frame` a second to settle, then times it over the benchmark's iterations and reports the
+// frame's cost, its heap allocations (the script's own left out), the scene's size and what was
+// logged. `after` may name what went wrong on the way (the held piece let go, say).
+// Returns the frames timed.
+long MeasureFrames(benchmark::State& state, LevelWorld& world, const char* what,
+                   const std::function<void()>& frame, const std::function<std::string()>& after = {}) {
+    for (int i = 0; i < 60; ++i) frame();
     const std::size_t logBefore = world.log.Lines().size();
     const long allocationsBefore = gAllocations;
     world.scriptAllocations = 0;
@@ -399,53 +398,51 @@ void BrushingFrame(benchmark::State& state) {
     long frames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        world.Rub();
+        frame();
         ++frames;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long allocations = gAllocations - allocationsBefore - world.scriptAllocations;
-    if (std::string why = world.Working(); !why.empty())
-        state.SkipWithError(("after the run " + why).c_str());
-
+    if (after)
+        if (std::string why = after(); !why.empty()) state.SkipWithError(("after the run " + why).c_str());
     state.counters["ms_per_frame"] = 1000.0 * seconds / double(frames);
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);
-    state.counters["worked_share"] = double(world.workedFrames) / double(frames);
     state.counters["objects"] = world.Objects(true);
     state.counters["active_objects"] = world.Objects(false);
     state.counters["particles"] = world.Particles();
     state.counters["log_lines"] = double(world.log.Lines().size() - logBefore);
+    ReportLog(world.log, what);
+    return frames;
+}
+
+// Skips the benchmark when the scene could not be brought where it measures.
+bool Reached(benchmark::State& state, LevelWorld& world, const std::string& why) {
+    if (why.empty()) return true;
     ReportLog(world.log, "LevelFrame");
+    state.SkipWithError(why.c_str());
+    return false;
+}
+
+void BrushingFrame(benchmark::State& state) {
+    LevelWorld world;
+    if (!Reached(state, world, world.ReachBrushing())) return;
+    const long frames = MeasureFrames(
+        state, world, "LevelFrame", [&] { world.Rub(); }, [&] { return world.Working(); });
+    state.counters["worked_share"] = double(world.workedFrames) / double(std::max(frames, 1L));
 }
 BENCHMARK(BrushingFrame)->Unit(benchmark::kMicrosecond);
 
+// The potion panel open over the treatment, and a bottle held and waved over the table.
 void PotionPanelFrame(benchmark::State& state) {
     LevelWorld world;
-    if (std::string why = world.ReachPotion(); !why.empty()) {
-        ReportLog(world.log, "PotionPanelFrame");
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    for (int i = 0; i < 60; ++i) world.Wave();
-    const std::size_t logBefore = world.log.Lines().size();
-    const long allocationsBefore = gAllocations;
-    world.scriptAllocations = 0;
-    long frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        world.Wave();
-        ++frames;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long allocations = gAllocations - allocationsBefore - world.scriptAllocations;
-    if (!world.drag->isHoldingItem || world.potion->pouringSequenceStarted)
-        state.SkipWithError("the bottle was let go or poured on the way");
-    state.counters["ms_per_frame"] = 1000.0 * seconds / double(frames);
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames);
-    state.counters["objects"] = world.Objects(true);
-    state.counters["active_objects"] = world.Objects(false);
-    state.counters["particles"] = world.Particles();
-    state.counters["log_lines"] = double(world.log.Lines().size() - logBefore);
-    ReportLog(world.log, "PotionPanelFrame");
+    if (!Reached(state, world, world.ReachPotion())) return;
+    MeasureFrames(
+        state, world, "PotionPanelFrame", [&] { world.Wave(); },
+        [&]() -> std::string {
+            return !world.drag->isHoldingItem || world.potion->pouringSequenceStarted
+                       ? "the bottle was let go or poured on the way"
+                       : "";
+        });
 }
 BENCHMARK(PotionPanelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -453,26 +450,8 @@ BENCHMARK(PotionPanelFrame)->Unit(benchmark::kMicrosecond);
 // over the tray, or the filling's nozzle following the finger beside the hole.
 void PanelFrame(benchmark::State& state, const char* popup, const char* pressed) {
     LevelWorld world;
-    if (std::string why = world.ReachPanel(popup, pressed); !why.empty()) {
-        ReportLog(world.log, "LevelFrame");
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    for (int i = 0; i < 60; ++i) world.Wiggle();
-    const long allocationsBefore = gAllocations;
-    world.scriptAllocations = 0;
-    long frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        world.Wiggle();
-        ++frames;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long allocations = gAllocations - allocationsBefore - world.scriptAllocations;
-    state.counters["ms_per_frame"] = 1000.0 * seconds / double(frames);
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames);
-    state.counters["active_objects"] = world.Objects(false);
-    ReportLog(world.log, "LevelFrame");
+    if (!Reached(state, world, world.ReachPanel(popup, pressed))) return;
+    MeasureFrames(state, world, "LevelFrame", [&] { world.Wiggle(); });
 }
 BENCHMARK_CAPTURE(PanelFrame, BonePuzzle, "BonePuzzlePopup", "AnimationHolder/Body/Board/BonePiece1")
     ->Unit(benchmark::kMicrosecond);
@@ -498,28 +477,8 @@ void GamePanelFrame(benchmark::State& state, bool darkMouth) {
         else
             why = world.OpenPanel(*hold, "AnimationHolder/Body/Board", {0, 130});
     }
-    if (!why.empty()) {
-        ReportLog(world.log, "LevelFrame");
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    for (int i = 0; i < 60; ++i) world.Circle();
-    const std::size_t logBefore = world.log.Lines().size();
-    const long allocationsBefore = gAllocations;
-    world.scriptAllocations = 0;
-    long frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        world.Circle();
-        ++frames;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long allocations = gAllocations - allocationsBefore - world.scriptAllocations;
-    state.counters["ms_per_frame"] = 1000.0 * seconds / double(frames);
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames);
-    state.counters["active_objects"] = world.Objects(false);
-    state.counters["log_lines"] = double(world.log.Lines().size() - logBefore);
-    ReportLog(world.log, "LevelFrame");
+    if (!Reached(state, world, why)) return;
+    MeasureFrames(state, world, "LevelFrame", [&] { world.Circle(); });
 }
 BENCHMARK_CAPTURE(GamePanelFrame, DarkMouth, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(GamePanelFrame, Stitching, false)->Unit(benchmark::kMicrosecond);
