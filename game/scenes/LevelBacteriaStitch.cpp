@@ -45,6 +45,7 @@ ControllerPtr BacteriumController() {
                     ClipBuilder(Manager::JumpState, 0.9f)
                         .Loop()
                         .PositionY("", {{0, 0.0f}, {0.45f, 12.0f}, {0.9f, 0.0f}}, KeyMode::Smooth)
+                        .Scale("", {{0, 1.0f}})
                         .Rotation("", {{0, -6.0f}, {0.45f, 6.0f}, {0.9f, -6.0f}}, KeyMode::Smooth)
                         .Build());
         c->AddState(Bacteria::ExplosionAnimation,

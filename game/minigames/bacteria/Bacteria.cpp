@@ -29,6 +29,8 @@ std::string PlainNumber(float v) {
 
 void Bacteria::Awake() {
     alreadySquashed = false;
+    // A copy of a bacterium under the light is not under it until the light touches it.
+    SetVisible(false);
 }
 
 void Bacteria::SetVisible(bool lit) {

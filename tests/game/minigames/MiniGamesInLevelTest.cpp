@@ -10,6 +10,7 @@
 #include "engine/input/ScriptedPointer.h"
 #include "engine/ui/Text.h"
 #include "game/autoplay/Finger.h"
+#include "game/autoplay/MiniGamePlayer.h"
 #include "game/autoplay/PhasePlayer.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/MenuWorld.h"
@@ -47,6 +48,18 @@ class ItemsPlay : public Behaviour<ItemsPlay> {
         autoplay::PhasePlayer player(runtime(), *finger);
         played = co_await player.Play(items);
     }
+};
+
+// Plays one tool that opens a mini-game with the autoplay player's finger.
+class GamePlay : public Behaviour<GamePlay> {
+  public:
+    autoplay::Item item;
+    std::shared_ptr<autoplay::Finger> finger;
+    std::optional<bool> played;
+    void Start() override { StartCoroutine(Run()); }
+
+  private:
+    Routine Run() { played = co_await autoplay::PlayMiniGameTool(runtime(), *finger, item); }
 };
 
 class MiniGamesInLevelTest : public test::MenuWorld {
@@ -148,6 +161,42 @@ TEST_F(MiniGamesInLevelTest,
     // The treatment goes on to the photo.
     NextPage(level);
     EXPECT_EQ(level.currentPhase, 2);
+    EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+}
+
+// Patient 8: the torch's dark mouth won before its sister, the rinse cup, is used: only the torch is
+// done, and the kit waits; the rinse cup then finishes the kit, which counts once.
+TEST_F(MiniGamesInLevelTest, TheDarkMouthWonBeforeItsSisterMarksOnlyTheTorch) {
+    LevelManager& level = OpenTreatment(7);
+    HoldItemOverItem& torch = SubItem(level, "Torch");
+    HoldItemOverItem& rinse = SubItem(level, "Rinse");
+    HoldItemOverItem& kit = Tool(level, GermKitItem);
+    auto& play = rt().CreateObject("GamePlay").AddComponent<GamePlay>();
+    play.item.object = &torch.gameObject();
+    play.item.hold = torch;
+    finger = std::make_shared<autoplay::Finger>(rt(), std::make_shared<ScriptedPointer>(*systems.input));
+    play.finger = finger;
+    for (int frame = 0; frame < 60 * 60 && !play.played; ++frame) Frames(1);
+    ASSERT_EQ(play.played, std::optional<bool>(true)) << h->Log();
+    const BacteriaGame& game = BacteriaGame::gameManager.Require();
+    EXPECT_EQ(BacteriaGame::points, game.pointsForLevelComplete);
+    EXPECT_TRUE(AllOf(torch.itemsDone));
+    EXPECT_FALSE(AllOf(kit.itemsDone));
+    EXPECT_EQ(level.phaseQuestsCompleted[0], 0) << "nothing counted yet";
+    EXPECT_FALSE(game.closeButtonFinishedAnimationHolder->activeSelf());
+    EXPECT_FALSE(kit.gameObject().transform().Find("Button")->GetChild(0)->gameObject().activeSelf());
+
+    auto& rinsePlay = rt().CreateObject("ItemsPlay").AddComponent<ItemsPlay>();
+    autoplay::Item cup;
+    cup.object = &rinse.gameObject();
+    cup.hold = rinse;
+    rinsePlay.items = {cup};
+    rinsePlay.finger = finger;
+    for (int frame = 0; frame < 60 * 60 && !rinsePlay.played; ++frame) Frames(1);
+    ASSERT_EQ(rinsePlay.played, std::optional<bool>(true)) << h->Log();
+    EXPECT_TRUE(AllOf(kit.itemsDone));
+    EXPECT_TRUE(kit.gameObject().transform().Find("Button")->GetChild(0)->gameObject().activeSelf());
+    EXPECT_EQ(level.phaseQuestsCompleted[0], 1) << "the kit, once";
     EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
 }
 

@@ -321,7 +321,7 @@ TEST_F(MouthBacteriaTest, ACreatedBacteriumStandsInTheAreaUnderTheRootAndJumpsAt
     GameObject& to = kit::Node(board, "BottomRight", {200, -150}, {10, 10});
     GameObject& templateBug = Bug(board, 0);
     templateBug.transform().SetLocalEulerAngles({0, 0, 20});
-    templateBug.transform().SetLocalScale({3, 3, 1});
+    templateBug.transform().SetLocalScale({1.5f, 1.5f, 1});
     game->bacterias = {templateBug};
     game->topLeftBorderForBacteriaCreation = from;
     game->bottomRightBorderForBacteriaCreation = to;
@@ -340,11 +340,22 @@ TEST_F(MouthBacteriaTest, ACreatedBacteriumStandsInTheAreaUnderTheRootAndJumpsAt
         EXPECT_EQ(StateOf(body), Manager::JumpState);
         EXPECT_FALSE(b.GetComponent<Bacteria>()->squashed());
     }
-    // A created bacterium plays like a placed one.
-    GameObject& made = game->rootObjectsForBacterias->transform().GetChild(0)->gameObject();
-    LightUp(made);
-    Tap(made);
-    EXPECT_TRUE(made.GetComponent<Bacteria>()->squashed());
+    // A copy of a bacterium under the light is in the dark until the light comes to it.
+    MoveLight(ScreenOf(templateBug));
+    Release();
+    ASSERT_TRUE(templateBug.GetComponent<Bacteria>()->visible);
+    // Made at one free place, apart from the others.
+    kit::Rect(from).SetAnchoredPosition({250, 200});
+    kit::Rect(to).SetAnchoredPosition({250, 200});
+    GameObject& copy = game->CreateOneBacteria();
+    Frames(2);
+    EXPECT_FALSE(copy.GetComponent<Bacteria>()->visible);
+    Tap(copy);
+    EXPECT_FALSE(copy.GetComponent<Bacteria>()->squashed());
+    // A created bacterium plays like a placed one (the last made lies over the others).
+    LightUp(copy);
+    Tap(copy);
+    EXPECT_TRUE(copy.GetComponent<Bacteria>()->squashed());
 }
 
 }  // namespace

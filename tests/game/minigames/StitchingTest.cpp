@@ -254,6 +254,9 @@ TEST_F(StitchingTest, TheLastThreadFinishesTheSpotShowsItStitchedAndReleasesTheT
         GameObject& spot = tool->targetItems[0].Require();
         OpenPanel();
         Touch({{1, 1}, {1, 2}, {2, 1}, {2, 2}});
+        // Locked, as the tool leaves its group while its panel is open.
+        ItemDragScript& drag = *tool->GetComponent<ItemDragScript>();
+        drag.SetEnabled(false);
         const int bigBefore = Played("BigParticle");
         Touch({{3, 1}, {3, 2}});
         EXPECT_GE(Played("BigParticle"), bigBefore + 2) << "the win, and the item game's report";
@@ -275,6 +278,7 @@ TEST_F(StitchingTest, TheLastThreadFinishesTheSpotShowsItStitchedAndReleasesTheT
         EXPECT_FALSE(buttons->activeSelf()) << "a finished tool settles 0.7 s";
         Seconds(0.3);
         EXPECT_TRUE(buttons->activeSelf());
+        EXPECT_TRUE(drag.enabled()) << "the tools are released";
     }
 }
 
