@@ -52,11 +52,12 @@ TEST_F(AudioSourceTest, PlaysForExactlyItsClipLengthOnTheHeadlessClock) {
     for (auto [seconds, frames] : std::vector<std::pair<double, int>>{{0.5, 30}, {0.25, 15}, {1.0, 60}}) {
         test::Harness local;
         AudioSystem& system = local.runtime.AddSystem<AudioSystem>(local.runtime);
-        local.Scene("S", [&](Runtime& rt) {
-            auto& s = rt.CreateObject("Speaker").AddComponent<AudioSource>();
-            s.clip = Clip("Pop", seconds);
-            s.playOnAwake = false;
-        });
+        local.Scene("S",
+                    [&, seconds = seconds](Runtime& rt) {  // a copy: older compilers cannot capture a binding
+                        auto& s = rt.CreateObject("Speaker").AddComponent<AudioSource>();
+                        s.clip = Clip("Pop", seconds);
+                        s.playOnAwake = false;
+                    });
         AudioSource& s = *local.runtime.Find("Speaker")->GetComponent<AudioSource>();
         local.Frames(3);
         s.Play();
