@@ -10,10 +10,10 @@
 #include "engine/input/ScriptedPointer.h"
 #include "engine/ui/Text.h"
 #include "game/autoplay/Finger.h"
-#include "game/autoplay/MiniGamePlayer.h"
+#include "game/autoplay/GameToolPlayer.h"
 #include "game/autoplay/PhasePlayer.h"
 #include "game/level/LevelManager.h"
-#include "game/menus/MenuWorld.h"
+#include "game/level/ShippedLevelWorld.h"
 #include "game/minigames/bacteria/Bacteria.h"
 #include "game/minigames/bacteria/MouthBacteriaItemGameManager.h"
 #include "game/minigames/stitching/NeedleControls.h"
@@ -35,21 +35,6 @@ bool AllOf(const std::vector<bool>& done) {
     return !done.empty() && std::all_of(done.begin(), done.end(), [](bool d) { return d; });
 }
 
-// Plays the given items of a page with the autoplay player's finger.
-class ItemsPlay : public Behaviour<ItemsPlay> {
-  public:
-    std::vector<autoplay::Item> items;
-    std::shared_ptr<autoplay::Finger> finger;
-    std::optional<bool> played;
-    void Start() override { StartCoroutine(Run()); }
-
-  private:
-    Routine Run() {
-        autoplay::PhasePlayer player(runtime(), *finger);
-        played = co_await player.Play(items);
-    }
-};
-
 // Plays one tool that opens a mini-game with the autoplay player's finger.
 class GamePlay : public Behaviour<GamePlay> {
   public:
@@ -62,24 +47,12 @@ class GamePlay : public Behaviour<GamePlay> {
     Routine Run() { played = co_await autoplay::PlayMiniGameTool(runtime(), *finger, item); }
 };
 
-class MiniGamesInLevelTest : public test::MenuWorld {
+class MiniGamesInLevelTest : public test::ShippedLevelWorld {
   protected:
-    MiniGamesInLevelTest() { UseShippedLevels(); }
-
-    LevelManager& OpenTreatment(int patient) {
-        StartGame();
-        GlobalVariables::selectedCharacterIndex = patient;
-        rt().LoadSceneNow("Level");
-        Frames(1);
-        LevelManager* level = LevelManager::levelManager.get();
-        if (!level) throw std::runtime_error("the level controller did not start:\n" + h->Log());
-        Tap("OpenMouthButton");
-        Seconds(5);
-        return *level;
-    }
+    LevelManager& OpenTreatment(int patient) { return OpenLevel(patient, true); }
     // Plays the items of `phase` whose objects `pick` takes, to their end.
     bool PlayItems(LevelManager& level, int phase, const std::function<bool(const GameObject&)>& pick) {
-        auto& play = rt().CreateObject("ItemsPlay").AddComponent<ItemsPlay>();
+        auto& play = rt().CreateObject("ItemsPlay").AddComponent<test::PagePlay>();
         for (const autoplay::Item& item : autoplay::FindItems(level))
             if (item.phase == phase && !item.rottenToothTool && pick(item.object.Require()))
                 play.items.push_back(item);
@@ -186,7 +159,7 @@ TEST_F(MiniGamesInLevelTest, TheDarkMouthWonBeforeItsSisterMarksOnlyTheTorch) {
     EXPECT_FALSE(game.closeButtonFinishedAnimationHolder->activeSelf());
     EXPECT_FALSE(kit.gameObject().transform().Find("Button")->GetChild(0)->gameObject().activeSelf());
 
-    auto& rinsePlay = rt().CreateObject("ItemsPlay").AddComponent<ItemsPlay>();
+    auto& rinsePlay = rt().CreateObject("ItemsPlay").AddComponent<test::PagePlay>();
     autoplay::Item cup;
     cup.object = &rinse.gameObject();
     cup.hold = rinse;
