@@ -64,13 +64,45 @@ std::optional<LocalDate> ParseIso(std::string_view text) {
     return LocalDate{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
 }
 
+#ifdef __EMSCRIPTEN__
+// "MM/DD/YY hh:mm:ss" after optional blanks, each field one or two digits, a year below 69 in the
+// 2000s (as strptime's %y); the end of what was read, or null.
+const char* ReadCLocaleDate(const char* text, std::tm& fields) {
+    while (std::isspace((unsigned char)*text)) ++text;
+    int values[6];
+    const char separators[] = " // ::";  // before each field but the first
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) {
+            if (separators[i] == ' ') {
+                if (!std::isspace((unsigned char)*text)) return nullptr;
+                while (std::isspace((unsigned char)*text)) ++text;
+            } else if (*text++ != separators[i]) {
+                return nullptr;
+            }
+        }
+        if (!std::isdigit((unsigned char)*text)) return nullptr;
+        values[i] = *text++ - '0';
+        if (std::isdigit((unsigned char)*text)) values[i] = values[i] * 10 + (*text++ - '0');
+    }
+    fields.tm_mon = values[0] - 1;
+    fields.tm_mday = values[1];
+    fields.tm_year = values[2] < 69 ? values[2] + 100 : values[2];
+    fields.tm_hour = values[3];
+    fields.tm_min = values[4];
+    fields.tm_sec = values[5];
+    return text;
+}
+#endif
+
 std::optional<LocalDate> ParseIn(std::string_view text, locale_t locale) {
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
     std::string copy(text);
     std::tm fields{};
 #ifdef __EMSCRIPTEN__
-    // The browser's C library has only the "C" locale, and strptime reads in it.
-    const char* end = strptime(copy.c_str(), kLocaleFormat, &fields);
+    // The browser's C library has only the "C" locale, and its strptime reads no day as impossible
+    // (02/30/23 comes back as the 2nd of March) and no blank before the date: that locale's dates are
+    // read here as "%m/%d/%y %H:%M:%S" writes them.
+    const char* end = ReadCLocaleDate(copy.c_str(), fields);
 #else
     const char* end = strptime_l(copy.c_str(), kLocaleFormat, &fields, locale);
 #endif
