@@ -155,8 +155,11 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     fonts_ = std::make_unique<FontLibrary>();
     drawer_ = std::make_unique<SdlDrawer>(renderer_, *fonts_);
-    // A window is drawn in real time: a picture shown at a new size is rasterised beside the frames.
+    // A window is drawn in real time: a picture shown at a new size is rasterised beside the frames
+    // (not in the browser's page, which has no threads).
+#ifndef __EMSCRIPTEN__
     if (window_) drawer_->Textures().SetBackground(true);
+#endif
     if (options.sound && !options.headless)
         mixer_ = std::make_unique<SdlMixer>();
     else
