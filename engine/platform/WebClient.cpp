@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/WebAddress.h"
 
 namespace tt {
 
@@ -31,21 +32,6 @@ bool CurlReady() {
         if (!ready) Log::Error("WebClient: the transfer library could not be initialised");
     });
     return ready;
-}
-
-// Only "http://" and "https://" addresses, checked before curl sees them so that nothing else is ever
-// attempted; curl is told the same for redirects.
-bool SchemeAllowed(std::string_view url) {
-    auto colon = url.find("://");
-    if (colon == std::string_view::npos) return false;
-    std::string scheme(url.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return scheme == "http" || scheme == "https";
-}
-
-bool HasControlCharacters(std::string_view url) {
-    return std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
 bool IsConnectFailure(CURLcode result, CURL* easy) {
@@ -109,16 +95,8 @@ WebClient::~WebClient() {
 
 std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) {
     auto request = std::make_shared<WebRequest>(url);
-    if (forcedOffline) {
-        request->Finish("offline");
-        return request;
-    }
-    if (HasControlCharacters(url)) {
-        request->Finish("bad address");
-        return request;
-    }
-    if (!SchemeAllowed(url)) {
-        request->Finish("scheme not allowed");
+    if (std::string why = RefusalBeforeSending(url, forcedOffline); !why.empty()) {
+        request->Finish(why);
         return request;
     }
     CURL* easy = transfers->multi ? curl_easy_init() : nullptr;

@@ -12,26 +12,12 @@
 #include <string_view>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/WebAddress.h"
 #include "engine/platform/WebClient.h"
 
 namespace tt {
 
-namespace {
-
-bool SchemeAllowed(std::string_view url) {
-    auto colon = url.find("://");
-    if (colon == std::string_view::npos) return false;
-    std::string scheme(url.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return scheme == "http" || scheme == "https";
-}
-
-bool HasControlCharacters(std::string_view url) {
-    return std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 struct WebClient::Transfers {
     struct Transfer {
@@ -70,16 +56,8 @@ WebClient::~WebClient() {
 
 std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) {
     auto request = std::make_shared<WebRequest>(url);
-    if (forcedOffline) {
-        request->Finish("offline");
-        return request;
-    }
-    if (HasControlCharacters(url)) {
-        request->Finish("bad address");
-        return request;
-    }
-    if (!SchemeAllowed(url)) {
-        request->Finish("scheme not allowed");
+    if (std::string why = RefusalBeforeSending(url, forcedOffline); !why.empty()) {
+        request->Finish(why);
         return request;
     }
     auto& transfer = transfers->active.emplace_back();
