@@ -11,7 +11,7 @@
 #include "game/autoplay/Finger.h"
 #include "game/autoplay/PhasePlayer.h"
 #include "game/level/LevelManager.h"
-#include "game/menus/MenuWorld.h"
+#include "game/level/ShippedLevelWorld.h"
 #include "game/minigames/ToolWorld.h"
 #include "game/minigames/potion/MagicPotionManager.h"
 #include "game/minigames/potion/PotionScript.h"
@@ -25,38 +25,15 @@ namespace {
 constexpr int PotionTool = 18;
 constexpr int PotionPhase = 1;  // patient 1's second page
 
-// Plays one page's items with the autoplay player's finger, as a child plays them.
-class PotionPagePlay : public Behaviour<PotionPagePlay> {
-  public:
-    std::vector<autoplay::Item> items;
-    std::shared_ptr<autoplay::Finger> finger;
-    std::optional<bool> played;
-    void Start() override { StartCoroutine(Run()); }
-
-  private:
-    Routine Run() {
-        autoplay::PhasePlayer player(runtime(), *finger);
-        played = co_await player.Play(items);
-    }
-};
-
 // Patient 1's treatment in the shipped level scene, on the page of the magic mouthwash, with the
 // potion panel its tool opens.
-class PotionTest : public test::MenuWorld {
+class PotionTest : public test::ShippedLevelWorld {
   protected:
-    PotionTest() { UseShippedLevels(); }
     void TearDown() override { EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log(); }
 
     // To the mouthwash's page; the panel is opened by a tap on the tool.
     void ToThePotionPage() {
-        StartGame();
-        GlobalVariables::selectedCharacterIndex = 0;
-        rt().LoadSceneNow("Level");
-        Frames(1);
-        level = LevelManager::levelManager.get();
-        ASSERT_NE(level, nullptr) << h->Log();
-        Tap("OpenMouthButton");
-        Seconds(5);
+        level = &OpenLevel(0, true);
         Tap(*level->nextPhaseButton);
         Seconds(2);
         ASSERT_EQ(level->currentPhase, PotionPhase);
@@ -287,7 +264,7 @@ TEST_F(PotionTest, ThePotionPageIsPlayedToItsEndAndTheWonToolWorksItsSpots) {
     ToThePotionPage();
     EXPECT_FALSE(click->actualItemGraphics->activeSelf());
     EXPECT_FALSE(tool->GetComponent<ItemDragScript>()->enabled());
-    auto& play = rt().CreateObject("PagePlay").AddComponent<PotionPagePlay>();
+    auto& play = rt().CreateObject("PagePlay").AddComponent<test::PagePlay>();
     for (const autoplay::Item& item : autoplay::FindItems(*level))
         if (item.phase == PotionPhase) play.items.push_back(item);
     ASSERT_EQ(play.items.size(), 2u);
