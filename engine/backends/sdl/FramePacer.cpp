@@ -7,7 +7,7 @@
 namespace tt {
 
 double FramePacer::Wait(double now, bool shownAndWaited) {
-    held_ = !vsync_ || !shownAndWaited;
+    held_ = !vsync_ || !shownAndWaited || Resting(now);
     if (!started_ || !held_) return 0;
     return std::max(0.0, due_ - now);
 }
@@ -23,10 +23,17 @@ void FramePacer::Started(double now) {
         average_ += (now - last_ - average_) * 0.1;
         if (++watched_ >= kTrialFrames && average_ < 1.0 / 70) vsync_ = false;
     }
-    bool onTime = started_ && held_ && now - due_ <= kPeriod;
-    due_ = (onTime ? due_ : now) + kPeriod;
+    if (!started_) touched_ = now;
+    double period = Resting(now) ? kRestPeriod : kPeriod;
+    bool onTime = started_ && held_ && now - due_ <= period;
+    due_ = (onTime ? due_ : now) + period;
     last_ = now;
     started_ = true;
+}
+
+void FramePacer::Touched(double now) {
+    touched_ = now;
+    due_ = std::min(due_, last_ + kPeriod);  // a resting frame's wait ends with the touch
 }
 
 std::string FramePacer::Summary() const {

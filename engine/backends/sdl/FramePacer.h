@@ -12,12 +12,17 @@ namespace tt {
 // for the display. Frames are due a period after the previous one was due, not after it started, so sleeps
 // that end a little early or late do not add up; a frame later than a whole period starts the count afresh.
 //
+// A window nobody has touched for `kRestAfter` seconds rests: its frames come at `kRestPeriod` (the
+// animations go on, less often) until the next touch, so a game left open on a table spares the battery.
+//
 // Seconds on any steady clock. It knows nothing of SDL, so that its rules are tested without a display.
 class FramePacer {
   public:
     static constexpr double kPeriod = 1.0 / 60;
     // Frames the display is watched for before a claimed vsync may be found not to wait.
     static constexpr int kTrialFrames = 30;
+    static constexpr double kRestAfter = 30;
+    static constexpr double kRestPeriod = 1.0 / 15;
 
     explicit FramePacer(bool vsyncClaimed) : vsync_(vsyncClaimed) {}
 
@@ -26,6 +31,11 @@ class FramePacer {
     double Wait(double now, bool shownAndWaited);
     // The frame starts at `now` (after waiting).
     void Started(double now);
+    // The player pressed, moved or let go of something at `now`.
+    void Touched(double now);
+
+    // Whether frames come at the resting pace at `now`.
+    bool Resting(double now) const { return started_ && now - touched_ >= kRestAfter; }
 
     // Whether presents are still taken to wait for the display.
     bool vsyncBelieved() const { return vsync_; }
@@ -39,6 +49,7 @@ class FramePacer {
     bool started_ = false;
     bool held_ = false;                  // this frame was held here rather than by the display
     double due_ = 0;                     // when this frame was due
+    double touched_ = 0;                 // the last touch, or the first frame
     double last_ = 0;                    // when the previous frame started
     double average_ = kPeriod;           // between frames the display held, smoothed
     int watched_ = 0;                    // frames the display held so far

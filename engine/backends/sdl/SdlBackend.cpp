@@ -189,6 +189,7 @@ float SdlBackend::NextFrameDelta() {
     // A recorded run keeps real time aside, and its frames are held to 60 whatever the display does.
     bool shownAndWaited = presented_ && !minimized_ && !fixedClock_;
     double now = seconds();
+    if (fixedClock_) pacer_.Touched(now);  // a recorded run plays its own touches: it never rests
 #ifndef __EMSCRIPTEN__  // the page's animation frames pace the browser's loop, and nothing may block it
     for (double wait = pacer_.Wait(now, shownAndWaited); wait >= 0.001;
          wait = pacer_.Wait(now, shownAndWaited)) {
@@ -212,7 +213,12 @@ float SdlBackend::NextFrameDelta() {
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
     SDL_Event event;
+    std::size_t before = out.size();
     while (SDL_PollEvent(&event)) Translate(event, out);
+    bool touched = std::any_of(out.begin() + std::ptrdiff_t(before), out.end(), [](const InputEvent& e) {
+        return e.type != InputEvent::Type::AppPause && e.type != InputEvent::Type::Quit;
+    });
+    if (touched) pacer_.Touched(double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()));
 }
 
 void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& out) {

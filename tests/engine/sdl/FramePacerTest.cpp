@@ -104,6 +104,29 @@ DrawList List(const Picture* picture, glm::vec2 at, const char* text) {
     return list;
 }
 
+TEST(FramePacer, AnUntouchedWindowRestsUntilTheNextTouch) {
+    for (bool vsync : {false, true}) {
+        SCOPED_TRACE(vsync ? "a vsync that waits" : "no vsync");
+        Loop loop(vsync);
+        loop.refresh = vsync ? 1.0 / 60 : 0;
+        loop.Run(60 * int(FramePacer::kRestAfter));
+        EXPECT_FALSE(loop.pacer.Resting(loop.now - 0.1))
+            << "touched at the start, the first seconds play at 60";
+        loop.Run(10);
+        ASSERT_TRUE(loop.pacer.Resting(loop.now));
+        EXPECT_NEAR(loop.Run(151), 10.0, 0.1) << "150 resting frames at 15 a second";
+
+        // A touch while a resting frame waits: the next frame comes within a frame at 60, and 60 a second
+        // from then on.
+        double touch = loop.now + 0.01;
+        loop.pacer.Touched(touch);
+        EXPECT_LE(loop.pacer.Wait(touch, vsync), FramePacer::kPeriod - 0.01 + 1e-9);
+        loop.now = touch;
+        EXPECT_FALSE(loop.pacer.Resting(loop.now));
+        EXPECT_NEAR(loop.Run(61), 1.0, 0.03) << "60 frames at 60 a second";
+    }
+}
+
 TEST(ShownFrame, OnlyTheSameDrawingIsLeftUndrawnAndNeverForLong) {
     PicturePtr a = Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>", "a");
     PicturePtr b = Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>", "b");
