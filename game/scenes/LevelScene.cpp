@@ -47,7 +47,8 @@ GameObject& PauseButtonFace(Transform& panel, const std::string& name, const cha
 }
 
 // "RewardedVideoCaller": the pause opener, with the pause panel as its third child. The panel is a
-// canvas of its own in front of the camera: the patient stays in sight behind a soft shade.
+// canvas of its own in front of the camera, low on the screen: the patient's face stays in sight
+// behind a soft shade.
 Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
     GameObject& caller = runtime.CreateObject("RewardedVideoCaller");
     runtime.CreateObject("RewardedVideoOffer", &caller.transform()).SetActive(false);
@@ -64,18 +65,20 @@ Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
     // The shade takes the presses that would otherwise reach the treatment's tools.
     GameObject& shade = kit::Stretch(t, "Backdrop");
     kit::AddImage(shade, "", {0.10f, 0.08f, 0.16f, 0.45f});
-    kit::Picture(t, "Panel", "popup_panel", {0, -40}, {600, 660}).GetComponent<Image>()->raycastTarget =
+    Image& card = *kit::Picture(t, "Panel", "popup_panel", {0, -255}, {600, 440}).GetComponent<Image>();
+    card.raycastTarget = false;
+    card.preserveAspect = false;
+    kit::Picture(t, "Badge", "logo_tooth", {-225, -95}, {100, 100}).GetComponent<Image>()->raycastTarget =
         false;
-    kit::Picture(t, "Badge", "logo_tooth", {0, 290}, {170, 170}).GetComponent<Image>()->raycastTarget = false;
 
-    GameObject& resume = PauseButtonFace(t, "Resume", "btn_resume", {0, 80}, 220, panel, "PanelOff");
-    GameObject& home = PauseButtonFace(t, "Home", "btn_home", {-185, -180}, 150, panel, "Home_Fun");
-    GameObject& restart = PauseButtonFace(t, "Restart", "btn_restart", {0, -180}, 150, panel, "Restart_Fun");
+    GameObject& resume = PauseButtonFace(t, "Resume", "btn_resume", {0, -160}, 180, panel, "PanelOff");
+    GameObject& home = PauseButtonFace(t, "Home", "btn_home", {-185, -365}, 150, panel, "Home_Fun");
+    GameObject& restart = PauseButtonFace(t, "Restart", "btn_restart", {0, -365}, 150, panel, "Restart_Fun");
     // Each face offers the other state: "SoundOn" shows while the sound is off.
     GameObject& soundOn =
-        PauseButtonFace(t, "SoundOn", "btn_sound_off", {185, -180}, 150, panel, "enable_sounds");
+        PauseButtonFace(t, "SoundOn", "btn_sound_off", {185, -365}, 150, panel, "enable_sounds");
     GameObject& soundOff =
-        PauseButtonFace(t, "SoundOff", "btn_sound_on", {185, -180}, 150, panel, "Disable_sounds");
+        PauseButtonFace(t, "SoundOff", "btn_sound_on", {185, -365}, 150, panel, "Disable_sounds");
     const bool soundIsOn = runtime.prefs().GetInt(prefkeys::Sounds) != 0;
     soundOn.SetActive(!soundIsOn);
     soundOff.SetActive(soundIsOn);
@@ -85,7 +88,12 @@ Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
     pause.soundOff = soundOff;
     pause.pauseBtn = pauseButton;
     // The large promotion panel shows while the game stands still, above the pause panel's badge.
-    promopanels::Large(runtime, t);
+    GameObject& promo = promopanels::Large(runtime, t);
+    // Inside the panel's canvas its own canvas is laid out as a child: the whole screen.
+    RectTransform& promoCanvas = kit::Rect(promo.transform().parent()->gameObject());
+    promoCanvas.SetAnchors({0, 0}, {1, 1});
+    promoCanvas.SetOffsetMin({0, 0});
+    promoCanvas.SetOffsetMax({0, 0});
     panel.SetActive(false);
     return pause;
 }

@@ -58,7 +58,9 @@ TEST_F(PauseTest, ThePauseButtonShowsThePanelAndResumeBringsTheLevelBack) {
 TEST_F(PauseTest, ATapOnTheShadeOrThePanelDoesNotReachTheTreatmentBehindIt) {
     GameObject& openMouth = Get("Canvas/LevelMenu/AnimationHolder/OpenMouthButton");
     Pause();
-    Tap(openMouth);
+    // A corner of the open-mouth button under the panel's card, clear of the panel's own buttons.
+    pointer->Tap(ScreenPointOf(openMouth) + glm::vec2(-100, 80));
+    Frames(2);
     Seconds(1.5);
     EXPECT_NE(rt().Find("OpenMouthButton"), nullptr) << "the mouth opened under the pause panel";
     EXPECT_TRUE(Panel().activeSelf());
