@@ -9,6 +9,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/state/CoinPurse.h"
 #include "game/state/PreferenceKeys.h"
 
 namespace tt {
@@ -157,6 +158,10 @@ void DailyRewards::SetActiveDay(int dayNumber) {
 }
 
 void DailyRewards::StartCount(int day) {
+    // Into the purse at once: the count only shows them arriving, and a quit during it loses nothing.
+    PreferenceStore& prefs = runtime().prefs();
+    coinpurse::Add(prefs, AmountFor(day));
+    prefs.Save();
     StartCoroutine(moneyCounter(AmountFor(day)), "moneyCounter");
 }
 

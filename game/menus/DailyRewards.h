@@ -15,7 +15,8 @@ class Transform;
 
 // The daily-reward popup "DailyReward". It counts the calendar days in a row on which the game was
 // played (day 1 to 6, then 1 again), brings the popup in when a new day is reached, marks the day's
-// tile and counts the day's coins up when the player takes the reward.
+// tile and counts the day's coins up when the player takes the reward. The coins go into the purse,
+// where the sticker popup's extra stickers are bought with them.
 //
 // The popup has the animation states "DailyRewardArrival" and "DailyRewardDeparting", the coin text
 // at "AnimationHolder/Body/CoinsHolder/AnimationHolder/Text" and the day tiles "Day1" ... "Day6",

@@ -140,36 +140,30 @@ void Paused_Menu::DeclareCalls(CallTable& t) {
 
 void PauseOpener::OpenPause() {
     Paused_Menu& panel = pausePanel.Require();
-    Transform& camera = MainCameraTransform(runtime());
-    Paused_Menu::initialCamerPosition = camera.position();
+    Paused_Menu::initialCamerPosition = MainCameraTransform(runtime()).position();
     Paused_Menu::nameOfCanvas = "none";
-    if (GameObject* canvas = runtime().Find(canvasName); canvas && !hiddenBy_) {
+    if (GameObject* canvas = runtime().Find(canvasName); canvas && !heldBy_) {
         CanvasGroup* group = canvas->GetComponent<CanvasGroup>();
         if (!group) group = &canvas->AddComponent<CanvasGroup>();
-        alpha_ = group->alpha;
         interactable_ = group->interactable;
         blocksRaycasts_ = group->blocksRaycasts;
-        group->alpha = 0;
         group->interactable = false;
         group->blocksRaycasts = false;
-        hiddenBy_ = group;
+        heldBy_ = group;
     }
     runtime().prefs().SetInt(prefkeys::Pause, 1);
-    const glm::vec3 at = panel.transform().position();
-    camera.SetPosition({at.x, at.y, camera.position().z});
     panel.Paused_Fun();
 }
 
 void PauseOpener::LateUpdate() {
-    if (hiddenBy_ && !pausePanel.Require().gameObject().activeSelf()) ShowCanvas();
+    if (heldBy_ && !pausePanel.Require().gameObject().activeSelf()) ReleaseCanvas();
 }
 
-void PauseOpener::ShowCanvas() {
-    CanvasGroup& group = hiddenBy_.Require();
-    group.alpha = alpha_;
+void PauseOpener::ReleaseCanvas() {
+    CanvasGroup& group = heldBy_.Require();
     group.interactable = interactable_;
     group.blocksRaycasts = blocksRaycasts_;
-    hiddenBy_ = nullptr;
+    heldBy_ = nullptr;
 }
 
 void PauseOpener::DeclareCalls(CallTable& t) {

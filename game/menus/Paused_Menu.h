@@ -11,8 +11,8 @@
 namespace tt {
 
 // The level's pause panel: resume, home, back, restart, the sound switch and the store links. It is
-// the third child of the scene object "RewardedVideoCaller" and stands in the world away from the
-// level; while it shows, the main camera looks at it.
+// the third child of the scene object "RewardedVideoCaller" and stands over the treatment, which
+// stays in sight behind it.
 class Paused_Menu : public Behaviour<Paused_Menu> {
   public:
     static constexpr float ResumeDelay = 0.2f;
@@ -58,12 +58,12 @@ class Paused_Menu : public Behaviour<Paused_Menu> {
 };
 
 // Opens the pause panel for the level's pause button (whose tap detector sends it "OpenPause"):
-// records the camera's place, hides the level's canvas (a screen-space canvas follows the camera and
-// would cover the panel), stores "pause" = 1, moves the camera to the panel and lets the panel open
-// itself. The canvas is hidden by a fade group rather than by switching its children off, so that
-// what the treatment has under way (a tool waiting with the clock, a flight, a tap) goes on through
-// the pause instead of being cut off for good; it shows again when the panel closes. The panel's
-// resume then has no canvas to bring back.
+// records the camera's place (the panel stands in front of the camera, so the camera stays there),
+// stops the level's canvas taking presses, stores "pause" = 1 and lets the panel open itself. The
+// canvas stays in sight and its children stay on, so that what the treatment has under way (a tool
+// waiting with the clock, a flight, a tap) goes on through the pause instead of being cut off for
+// good; it takes presses again when the panel closes. The panel's resume then has no canvas to bring
+// back.
 class PauseOpener : public Behaviour<PauseOpener> {
   public:
     Ref<Paused_Menu> pausePanel;
@@ -75,10 +75,9 @@ class PauseOpener : public Behaviour<PauseOpener> {
     static void DeclareCalls(CallTable& t);
 
   private:
-    void ShowCanvas();
+    void ReleaseCanvas();
 
-    Ref<CanvasGroup> hiddenBy_;
-    float alpha_ = 1;
+    Ref<CanvasGroup> heldBy_;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
 };

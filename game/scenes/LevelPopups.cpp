@@ -10,6 +10,7 @@
 #include "game/menus/Menu.h"
 #include "game/minigames/popups/DecorationCount.h"
 #include "game/minigames/popups/PopupItem.h"
+#include "game/minigames/popups/StickerLock.h"
 #include "game/minigames/popups/ToothGapPopups.h"
 #include "game/minigames/popups/ToothPopup.h"
 #include "game/scenes/LevelToolKit.h"
@@ -34,6 +35,15 @@ constexpr float EntryStep = 184;
 
 constexpr const char* Stickers[] = {"star_full",     "heart",        "sticker_flower",
                                     "sticker_smile", "sticker_fish", "sticker_moon"};
+// The stickers the daily gifts' coins buy, with their prices (a coin picture a hundred).
+struct ExtraSticker {
+    const char* art;
+    int price;
+};
+constexpr ExtraSticker ExtraStickers[] = {{"sticker_rainbow", 100}, {"sparkle", 200}, {"gift_box", 300}};
+// Room at the top of the sticker popup for the purse's coins.
+constexpr float PurseRoom = 80;
+constexpr int PurseCoins = 8;
 
 // Each colour with a shape of its own, so that no child needs to tell the colours apart to choose.
 struct ToothColour {
@@ -57,18 +67,61 @@ glm::vec2 GridPlace(int i, int count) {
     return {(float(column) - 1) * EntryStep, (float(rows - 1) / 2 - float(row)) * EntryStep - 20};
 }
 
-// A popup of `count` entries on cards, laid out in rows of three; returns the entries' holder.
-Transform& EntryPopup(const ItemPlaces& s, const std::string& name, int count, GameObject*& popup) {
+// A popup of `count` entries on cards, laid out in rows of three below `topRoom`; returns the entries'
+// holder.
+Transform& EntryPopup(const ItemPlaces& s, const std::string& name, int count, GameObject*& popup,
+                      float topRoom = 0) {
     const int rows = (count + 2) / 3;
-    popup = &kit::Popup(s.popups, name, {620, 150 + float(rows) * EntryStep});
+    popup = &kit::Popup(s.popups, name, {620, 150 + float(rows) * EntryStep + topRoom});
     popup->AddComponent<Menu>();
     Transform& body = *popup->transform().Find("AnimationHolder/Body");
+    const glm::vec2 below{0, -topRoom / 2};
     for (int i = 0; i < count; ++i)
-        kit::Picture(body, "Card" + std::to_string(i + 1), "popup_entry", GridPlace(i, count),
+        kit::Picture(body, "Card" + std::to_string(i + 1), "popup_entry", GridPlace(i, count) + below,
                      EntrySize + 24.0f)
             .GetComponent<Image>()
             ->raycastTarget = false;
-    return kit::Node(body, "Entries", {0, 0}, {10, 10}).transform();
+    return kit::Node(body, "Entries", below, {10, 10}).transform();
+}
+
+GameObject& Quiet(GameObject& o) {
+    o.GetComponent<Image>()->raycastTarget = false;
+    return o;
+}
+
+// The coins the child has, as pictures along the popup's top.
+std::vector<Ref<GameObject>> Purse(GameObject& popup) {
+    Transform& body = *popup.transform().Find("AnimationHolder/Body");
+    GameObject& purse =
+        kit::Node(body, "Purse", {0, -30 - PurseRoom / 2}, {PurseCoins * 56.0f, 56}, kit::anchor::Top);
+    std::vector<Ref<GameObject>> coins;
+    for (int i = 0; i < PurseCoins; ++i)
+        coins.emplace_back(Quiet(kit::Picture(purse.transform(), "Coin" + std::to_string(i + 1), "coin",
+                                              {(float(i) - (PurseCoins - 1) / 2.0f) * 56, 0}, {50, 50})));
+    return coins;
+}
+
+// The cover of a sticker still to buy, in its entry's place: the sticker greyed, a lock, the price.
+StickerLock& LockedSticker(Transform& entries, GameObject& entry, const ExtraSticker& extra,
+                           glm::vec2 place) {
+    GameObject& cover =
+        kit::MakeButton(entries, "LockedSticker", extra.art, place, EntrySize - 20.0f, nullptr);
+    Image& picture = *cover.GetComponent<Image>();
+    picture.preserveAspect = true;
+    picture.color = {0.55f, 0.55f, 0.6f, 0.75f};
+    cover.GetComponent<Button>()->AddAction(&cover, "Buy");
+    Quiet(kit::Picture(cover.transform(), "Lock", "lock", {46, 40}, {56, 56}));
+    auto& lock = cover.AddComponent<StickerLock>();
+    lock.sticker = extra.art;
+    lock.price = extra.price;
+    lock.entry = entry;
+    const int coins = extra.price / StickerLock::CoinsPerPicture;
+    for (int c = 0; c < coins; ++c)
+        lock.priceCoins.emplace_back(
+            Quiet(kit::Picture(cover.transform(), "Price" + std::to_string(c + 1), "coin",
+                               {(float(c) - float(coins - 1) / 2) * 42, -50}, {40, 40})));
+    entry.SetActive(false);
+    return lock;
 }
 
 // An entry button over card i; its picture is the variant.
@@ -145,11 +198,17 @@ void Selectors(Tools& b, GameObject& tool, bool stickers) {
 void StickerTool13(Tools& b) {
     GameObject& tool = DecoratingTool(b, "Stickers", "tool_stickers", true);
     GameObject* popup = nullptr;
-    Transform& entries = EntryPopup(b.s, "StickerPopup", int(std::size(Stickers)), popup);
-    for (int i = 0; i < int(std::size(Stickers)); ++i) {
-        GameObject& entry = Entry(entries, PopupItem::StickerEntry, Stickers[i], i, int(std::size(Stickers)));
-        AddPopupItem(entry, tool, *popup).popupItemSprite = kit::Art(b.s.runtime, Stickers[i]);
+    const int free = int(std::size(Stickers));
+    const int count = free + int(std::size(ExtraStickers));
+    Transform& entries = EntryPopup(b.s, "StickerPopup", count, popup, PurseRoom);
+    const auto purse = Purse(*popup);
+    for (int i = 0; i < count; ++i) {
+        const char* art = i < free ? Stickers[i] : ExtraStickers[i - free].art;
+        GameObject& entry = Entry(entries, PopupItem::StickerEntry, art, i, count);
+        AddPopupItem(entry, tool, *popup).popupItemSprite = kit::Art(b.s.runtime, art);
         entry.GetComponent<Button>()->AddAction(&tool, "Chosen");
+        if (i >= free)
+            LockedSticker(entries, entry, ExtraStickers[i - free], GridPlace(i, count)).purse = purse;
     }
     tool.GetComponent<ItemDragScript>()->selectorPopup = *popup;
     Selectors(b, tool, true);

@@ -3,10 +3,9 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "game/kit/LoadingCover.h"
@@ -33,63 +32,53 @@ namespace tt {
 
 namespace {
 
-// World pictures at this many pixels per unit show at their canvas size (a world unit is 128
-// canvas units at the reference screen).
-constexpr float WorldPixelsPerUnit = 128;
-// The pause panel waits this far above the level; the camera goes up to it while paused.
-constexpr glm::vec3 PausePanelPlace{0, 20, 0};
+// The pause panel's canvas: drawn over the level's and nearer the camera, so that its buttons take a
+// tap before anything of the treatment under them.
+constexpr int PauseCanvasOrder = 10;
+constexpr float PauseCanvasDistance = 50;
 
-GameObject& WorldSprite(Runtime& runtime, Transform& parent, const std::string& name, const char* art,
-                        glm::vec2 position, int order, glm::vec4 color = kit::colors::White) {
-    GameObject& o = runtime.CreateObject(name, &parent);
-    o.transform().SetLocalPosition({position, 0});
-    auto& renderer = o.AddComponent<SpriteRenderer>(kit::Art(runtime, art, WorldPixelsPerUnit));
-    renderer.sortingOrder = order;
-    renderer.color = color;
-    return o;
-}
-
-GameObject& WorldButton(Runtime& runtime, Transform& panel, const std::string& name, const char* art,
-                        glm::vec2 position, GameObject& target, const char* operation) {
-    GameObject& o = WorldSprite(runtime, panel, name, art, position, 12);
+GameObject& PauseButtonFace(Transform& panel, const std::string& name, const char* art, glm::vec2 position,
+                            float size, GameObject& target, const char* operation) {
+    GameObject& o = kit::Picture(panel, name, art, position, {size, size});
     auto& detector = o.AddComponent<ClickedDetactorAds>();
     detector.TragetObject = target;
     detector.SendMessageToTraget = operation;
     return o;
 }
 
-// "RewardedVideoCaller": the pause opener, with the pause panel as its third child.
+// "RewardedVideoCaller": the pause opener, with the pause panel as its third child. The panel is a
+// canvas of its own in front of the camera, low on the screen: the patient's face stays in sight
+// behind a soft shade.
 Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
     GameObject& caller = runtime.CreateObject("RewardedVideoCaller");
-    caller.transform().SetLocalPosition(PausePanelPlace);
     runtime.CreateObject("RewardedVideoOffer", &caller.transform()).SetActive(false);
     runtime.CreateObject("RewardedVideoReward", &caller.transform()).SetActive(false);
-    GameObject& panel = runtime.CreateObject("PausePanel", &caller.transform());
+    GameObject& panel = runtime.CreateObjectWith<RectTransform>("PausePanel", &caller.transform());
+    auto& canvas = panel.AddComponent<Canvas>();
+    canvas.sortingOrder = PauseCanvasOrder;
+    canvas.planeDistance = PauseCanvasDistance;
     auto& pause = panel.AddComponent<Paused_Menu>();
     auto& opener = caller.AddComponent<PauseOpener>();
     opener.pausePanel = pause;
 
     Transform& t = panel.transform();
-    // The backdrop takes the presses that would otherwise reach the hidden level's tools.
-    GameObject& backdrop =
-        WorldSprite(runtime, t, "Backdrop", "menu_background", {0, 0}, 0, kit::colors::Lilac);
-    backdrop.AddComponent<BoxCollider2D>(glm::vec2(720, 1280) / WorldPixelsPerUnit);
-    WorldSprite(runtime, t, "Panel", "popup_panel", {0, -0.3f}, 10);
-    WorldSprite(runtime, t, "Badge", "logo_tooth", {0, 2.6f}, 11)
-        .transform()
-        .SetLocalScale({0.45f, 0.45f, 1});
+    // The shade takes the presses that would otherwise reach the treatment's tools.
+    GameObject& shade = kit::Stretch(t, "Backdrop");
+    kit::AddImage(shade, "", {0.10f, 0.08f, 0.16f, 0.45f});
+    Image& card = *kit::Picture(t, "Panel", "popup_panel", {0, -255}, {600, 440}).GetComponent<Image>();
+    card.raycastTarget = false;
+    card.preserveAspect = false;
+    kit::Picture(t, "Badge", "logo_tooth", {-225, -95}, {100, 100}).GetComponent<Image>()->raycastTarget =
+        false;
 
-    GameObject& resume = WorldButton(runtime, t, "Resume", "btn_resume", {0, 0.55f}, panel, "PanelOff");
-    resume.transform().SetLocalScale({1.25f, 1.25f, 1});
-    GameObject& home = WorldButton(runtime, t, "Home", "btn_home", {-1.55f, -1.5f}, panel, "Home_Fun");
-    GameObject& restart = WorldButton(runtime, t, "Restart", "btn_restart", {0, -1.5f}, panel, "Restart_Fun");
+    GameObject& resume = PauseButtonFace(t, "Resume", "btn_resume", {0, -160}, 180, panel, "PanelOff");
+    GameObject& home = PauseButtonFace(t, "Home", "btn_home", {-185, -365}, 150, panel, "Home_Fun");
+    GameObject& restart = PauseButtonFace(t, "Restart", "btn_restart", {0, -365}, 150, panel, "Restart_Fun");
     // Each face offers the other state: "SoundOn" shows while the sound is off.
     GameObject& soundOn =
-        WorldButton(runtime, t, "SoundOn", "btn_sound_off", {1.55f, -1.5f}, panel, "enable_sounds");
+        PauseButtonFace(t, "SoundOn", "btn_sound_off", {185, -365}, 150, panel, "enable_sounds");
     GameObject& soundOff =
-        WorldButton(runtime, t, "SoundOff", "btn_sound_on", {1.55f, -1.5f}, panel, "Disable_sounds");
-    for (GameObject* small : {&home, &restart, &soundOn, &soundOff})
-        small->transform().SetLocalScale({0.9f, 0.9f, 1});
+        PauseButtonFace(t, "SoundOff", "btn_sound_on", {185, -365}, 150, panel, "Disable_sounds");
     const bool soundIsOn = runtime.prefs().GetInt(prefkeys::Sounds) != 0;
     soundOn.SetActive(!soundIsOn);
     soundOff.SetActive(soundIsOn);
@@ -98,8 +87,13 @@ Paused_Menu& PausePanel(Runtime& runtime, GameObject& pauseButton) {
     pause.soundOn = soundOn;
     pause.soundOff = soundOff;
     pause.pauseBtn = pauseButton;
-    // The large promotion panel shows while the game stands still, below the pause panel's buttons.
-    promopanels::Large(runtime, t);
+    // The large promotion panel shows while the game stands still, above the pause panel's badge.
+    GameObject& promo = promopanels::Large(runtime, t);
+    // Inside the panel's canvas its own canvas is laid out as a child: the whole screen.
+    RectTransform& promoCanvas = kit::Rect(promo.transform().parent()->gameObject());
+    promoCanvas.SetAnchors({0, 0}, {1, 1});
+    promoCanvas.SetOffsetMin({0, 0});
+    promoCanvas.SetOffsetMax({0, 0});
     panel.SetActive(false);
     return pause;
 }

@@ -208,6 +208,8 @@ GameObject& BuildDailyRewardsPopup(Transform& popups) {
     kit::Label(counter.transform(), "Text", "0", 56, {40, 0}, {220, 90});
     kit::MakeButton(coins.transform(), "CollectButton", "btn_yes", {0, -135}, {150, 150}, &popup,
                     "TakeReward");
+    // What the coins are for: a sticker to buy.
+    Quiet(kit::Picture(body, "CoinsBuy", "sticker_rainbow", {212, -215}, {80, 80}));
 
     GameObject& sixth = kit::Node(body, "SixthDayOffer", {0, -280}, {540, 240});
     kit::Label(sixth.transform(), "Title", "Open your gift!", 38, {0, 95}, {500, 50});

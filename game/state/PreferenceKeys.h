@@ -43,5 +43,9 @@ inline constexpr std::string_view NativeAdsHandle = "NativeAdsHandle";
 inline constexpr std::string_view PanelAds = "PanelAds";
 // int: 1 once a grown-up switched every promotion panel off (through the grown-up check); 0 shows them.
 inline constexpr std::string_view PromotionsOff = "promotionsOff";
+// int: the coins the daily gifts brought and the sticker shop has not taken; absent -> 0.
+inline constexpr std::string_view Coins = "Coins";
+// text: the names of the extra stickers bought with coins, joined with ","; absent -> none.
+inline constexpr std::string_view UnlockedStickers = "UnlockedStickers";
 
 }  // namespace tt::prefkeys

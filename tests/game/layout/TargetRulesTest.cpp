@@ -5,6 +5,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "game/menus/ClickedDetactorAds.h"
 #include "game/menus/MenuWorld.h"
 #include "game/tools/ItemDragScript.h"
 
@@ -26,7 +27,8 @@ class TargetRulesTest : public test::MenuWorld {
         std::ostringstream out;
         Camera* camera = Camera::Main(rt());
         rt().ForEachObject([&](GameObject& o) {
-            const bool tappable = o.GetComponent<Button>() || o.GetComponent<ItemDragScript>();
+            const bool tappable = o.GetComponent<Button>() || o.GetComponent<ItemDragScript>() ||
+                                  o.GetComponent<ClickedDetactorAds>();
             const auto* rect = RectTransform::Of(&o.transform());
             if (!tappable || !rect) return;
             const glm::vec2 size = rect->size();

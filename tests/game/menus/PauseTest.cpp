@@ -29,12 +29,11 @@ TEST_F(PauseTest, ThePauseButtonShowsThePanelAndResumeBringsTheLevelBack) {
     GameObject& menu = Get("Canvas/LevelMenu");
     Pause();
     EXPECT_EQ(prefs->GetInt("pause"), 1);
-    EXPECT_NEAR(CameraAt().y, Get("RewardedVideoCaller/PausePanel").transform().position().y, 1e-4);
-    EXPECT_FLOAT_EQ(CameraAt().z, levelView.z);
-    const CanvasGroup* hidden = Get("Canvas").GetComponent<CanvasGroup>();
-    ASSERT_NE(hidden, nullptr);
-    EXPECT_EQ(hidden->alpha, 0) << "the level's interface would cover the panel";
-    EXPECT_FALSE(hidden->blocksRaycasts);
+    EXPECT_EQ(CameraAt(), levelView) << "the panel stands over the treatment";
+    const CanvasGroup* held = Get("Canvas").GetComponent<CanvasGroup>();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->alpha, 1) << "the patient stays in sight behind the panel";
+    EXPECT_FALSE(held->blocksRaycasts);
     EXPECT_TRUE(menu.activeSelf()) << "what the treatment has under way goes on through the pause";
     EXPECT_FALSE(PauseTaps());
     EXPECT_FLOAT_EQ(rt().time().timeScale, 1) << "pausing does not freeze time";
@@ -46,14 +45,30 @@ TEST_F(PauseTest, ThePauseButtonShowsThePanelAndResumeBringsTheLevelBack) {
     EXPECT_FALSE(Panel().activeSelf());
     EXPECT_EQ(CameraAt(), levelView);
     EXPECT_TRUE(menu.activeSelf());
-    EXPECT_EQ(hidden->alpha, 1);
-    EXPECT_TRUE(hidden->blocksRaycasts);
+    EXPECT_EQ(held->alpha, 1);
+    EXPECT_TRUE(held->blocksRaycasts);
     EXPECT_TRUE(PauseTaps());
     EXPECT_EQ(prefs->GetInt("pause"), 0);
     EXPECT_EQ(Scene(), "Level");
 
     Pause();  // and again
     EXPECT_EQ(prefs->GetInt("pause"), 1);
+}
+
+TEST_F(PauseTest, ATapOnTheShadeOrThePanelDoesNotReachTheTreatmentBehindIt) {
+    GameObject& openMouth = Get("Canvas/LevelMenu/AnimationHolder/OpenMouthButton");
+    Pause();
+    // A corner of the open-mouth button under the panel's card, clear of the panel's own buttons.
+    pointer->Tap(ScreenPointOf(openMouth) + glm::vec2(-100, 80));
+    Frames(2);
+    Seconds(1.5);
+    EXPECT_NE(rt().Find("OpenMouthButton"), nullptr) << "the mouth opened under the pause panel";
+    EXPECT_TRUE(Panel().activeSelf());
+    Tap(PanelButton("Resume"));
+    Seconds(0.3);
+    Tap(openMouth);
+    Seconds(1.5);
+    EXPECT_EQ(rt().Find("OpenMouthButton"), nullptr) << "after the pause the button works again";
 }
 
 TEST_F(PauseTest, RestartResumesFirstAndReloadsTheLevelASecondAfterThePress) {

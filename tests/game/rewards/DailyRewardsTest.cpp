@@ -122,6 +122,7 @@ TEST_F(DailyRewardsRun, StartClassifiesTheDaySinceTheLastVisit) {
 
 TEST_F(DailyRewardsRun, TakingDayThreeCountsZeroTo300InTenStepsThenThePopupLeaves) {
     LastVisit(On(2024, 5, 14), 2);
+    Store([](PreferenceStore& p) { p.SetInt(prefkeys::Coins, 50); });  // left from an earlier gift
     Start();
     h->Seconds(0.5);
     ASSERT_TRUE(PopupShowing());
@@ -129,6 +130,7 @@ TEST_F(DailyRewardsRun, TakingDayThreeCountsZeroTo300InTenStepsThenThePopupLeave
 
     Tap(At(CollectButton));
     EXPECT_EQ(Coins(), "30");
+    EXPECT_EQ(OnDisk().GetInt(prefkeys::Coins), 350) << "the day's coins go into the purse at once";
     // A second press while the coins run counts nothing more.
     GameObject& button = At(CollectButton);
     auto corners = kit::Rect(button).WorldCorners();
@@ -154,6 +156,7 @@ TEST_F(DailyRewardsRun, TakingDayThreeCountsZeroTo300InTenStepsThenThePopupLeave
     EXPECT_FALSE(PopupShowing());
     EXPECT_EQ(Coins(), "300");
     EXPECT_TRUE(Rewards().rewardCompleted);
+    EXPECT_EQ(OnDisk().GetInt(prefkeys::Coins), 350) << "the second press added nothing";
 }
 
 // The two rows of day tiles lay themselves out as the popup arrives: three tiles 30 apart, day 1 on
