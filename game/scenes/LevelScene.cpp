@@ -36,6 +36,9 @@ namespace {
 // World pictures at this many pixels per unit show at their canvas size (a world unit is 128
 // canvas units at the reference screen).
 constexpr float WorldPixelsPerUnit = 128;
+// The phase arrows' place (the bar below says why).
+constexpr float PhaseArrowX = 240;
+constexpr float PhaseArrowY = -396;
 // The pause panel waits this far above the level; the camera goes up to it while paused.
 constexpr glm::vec3 PausePanelPlace{0, 20, 0};
 
@@ -224,7 +227,7 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     for (int p = 0; p < 3; ++p) {
         GameObject& page = kit::Node(phases.transform(), "Phase" + std::to_string(p + 1),
                                      {float(design.distanceBetweenPhases * p), 0}, {720, 1280});
-        kit::Picture(page.transform(), "Tab", "btn_phase_" + std::to_string(p + 1), {0, -420}, {84, 84})
+        kit::Picture(page.transform(), "Tab", "btn_phase_" + std::to_string(p + 1), {0, -376}, {84, 84})
             .GetComponent<Image>()
             ->raycastTarget = false;
         pages.emplace_back(page);
@@ -235,13 +238,16 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     // being filled rather than as a bar of its own.
     kit::Picture(strip.transform(), "ItemsCoverImage", "item_strip", {0, -518}, {740, 256});
 
-    // The bar of buttons a held tool hides.
+    // The bar of buttons a held tool hides. The phase arrows stand on the strip's ends, above the
+    // rows (a row of five takes the strip's whole width) and 64 units clear of the screen's sides.
     GameObject& bar = kit::Stretch(content, "ButtonsHolder");
-    GameObject& previous = kit::MakeButton(bar.transform(), "PreviousPhaseButton", "btn_arrow_left",
-                                           {-306, -517}, {100, 116}, &levelObject, "PreviousPhaseClicked");
+    GameObject& previous =
+        kit::MakeButton(bar.transform(), "PreviousPhaseButton", "btn_arrow_left", {-PhaseArrowX, PhaseArrowY},
+                        {100, 116}, &levelObject, "PreviousPhaseClicked");
     previous.SetActive(false);
-    GameObject& next = kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {306, -517},
-                                       {100, 116}, &levelObject, "NextPhaseClicked");
+    GameObject& next =
+        kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {PhaseArrowX, PhaseArrowY},
+                        {100, 116}, &levelObject, "NextPhaseClicked");
     auto arrow = std::make_shared<AnimatorController>("NextPhaseButtonController");
     arrow->AddState("NextPhaseButtonStill",
                     ClipBuilder("NextPhaseButtonStill", 0.01f).Scale("", {{0, 1.0f}}).Build());

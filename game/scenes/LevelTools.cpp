@@ -410,7 +410,9 @@ void XRayLooks(const ItemPlaces& s, GameObject& tool, HoldItemOverItem& hold) {
     kit::AddImage(window, "", {0.08f, 0.12f, 0.2f, 0.92f}).raycastTarget = false;
     window.AddComponent<RectMask2D>();
     GameObject& bones = kit::Node(window.transform(), "Bones", {0, 0}, {10, 10});
-    GameObject& picture = kit::Node(bones.transform(), "Picture", {0, MouthOnScreenY}, {700, 420});
+    // The bones are drawn to the head's size (400 x 240 head units), so they match the teeth.
+    GameObject& picture =
+        kit::Node(bones.transform(), "Picture", {0, MouthOnScreenY}, Zoom * glm::vec2{400, 240});
     kit::AddImage(picture, "xray_bones").raycastTarget = false;
     kit::Picture(viewer.transform(), "Frame", "tool_xray_frame", {0, 0}, {230, 230})
         .GetComponent<Image>()
@@ -705,15 +707,17 @@ void Dressing(Tools& b) {
 }
 
 // 20: the mirror, shown once the mouth is open, beside the strip on the first page. The setup does
-// not place it, so its home is set here.
+// not place it, so its home is set here: above the strip's left end, where the first page has no
+// previous-phase arrow, clear of a row of five below it.
 void Mirror(Tools& b) {
+    constexpr glm::vec2 MirrorAt{-239, -484};
     Built mirror = MakeHoldTool(b.s, {.name = LevelManager::RottenToothToolName,
                                       .art = "tool_mirror",
-                                      .at = {292, -470},
+                                      .at = MirrorAt,
                                       .fx = Fx::Sparkle,
                                       .count = 0});
     auto& drag = *mirror.object->GetComponent<ItemDragScript>();
-    drag.startPosition = {292, -470, ItemDragScript::HomeDepth};
+    drag.startPosition = {MirrorAt, ItemDragScript::HomeDepth};
     drag.originalScale = {1, 1, 1};
     mirror.object->SetActive(false);
     b.Put(20, *mirror.object);
@@ -723,7 +727,7 @@ void Mirror(Tools& b) {
 void Camera(Tools& b) {
     GameObject& camera = kit::MakeButton(b.s.items, LevelManager::CameraButtonName, "btn_camera", {0, 0},
                                          {150, 150}, &b.s.level, "CameraButtonPhaseClicked");
-    camera.transform().SetLocalPosition({2 * b.d, PageRowY, 0});
+    camera.transform().SetLocalPosition({2 * b.d, LevelManager::CameraRowY, 0});
     // It invites the photo until it is taken.
     auto invite = std::make_shared<AnimatorController>("CameraButtonController");
     invite->AddState("CameraButtonPulse",
