@@ -425,15 +425,21 @@ void XRayLooks(const ItemPlaces& s, GameObject& tool, HoldItemOverItem& hold) {
     hold.inactiveItemGraphicsHoler = strip;
 }
 
+// The readouts hang below the meter: shown while it is out of the strip (at rest they would hang off
+// the screen's bottom edge).
 void BloodPressureLooks(GameObject& tool) {
-    GameObject& display = kit::Node(tool.transform(), "Display", {0, -80}, {110, 66});
+    GameObject& readouts = kit::Node(tool.transform(), "Readouts", {0, 0}, ItemSize);
+    auto& taping = *tool.GetComponent<TapingItem>();
+    taping.swapItemGraphics = true;
+    taping.activeItemGraphicsHolder = readouts;
+    GameObject& display = kit::Node(readouts.transform(), "Display", {0, -80}, {110, 66});
     kit::AddImage(display, "message_panel").raycastTarget = false;
     GameObject& text =
         kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 64}, kit::colors::Ink);
     auto& meter = tool.AddComponent<BloodPressureGenerator>();
     meter.bloodPressureText = text.GetComponent<Text>();
     // The meter takes the temperature too; its taps move the readout on.
-    GameObject& thermometer = kit::Node(tool.transform(), "Thermometer", {0, -132}, {110, 32});
+    GameObject& thermometer = kit::Node(readouts.transform(), "Thermometer", {0, -132}, {110, 32});
     kit::AddImage(thermometer, "message_panel").raycastTarget = false;
     auto& events = *tool.GetComponent<AnimEvents>();
     GameObject& reading =
