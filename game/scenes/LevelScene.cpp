@@ -36,8 +36,8 @@ namespace {
 // World pictures at this many pixels per unit show at their canvas size (a world unit is 128
 // canvas units at the reference screen).
 constexpr float WorldPixelsPerUnit = 128;
-// The phase arrows' place (the bar below says why).
-constexpr float PhaseArrowX = 240;
+// The phase arrows' place (the bar below says why), 64 units clear of the side even while pulsing.
+constexpr float PhaseArrowX = 235;
 constexpr float PhaseArrowY = -396;
 // The pause panel waits this far above the level; the camera goes up to it while paused.
 constexpr glm::vec3 PausePanelPlace{0, 20, 0};
