@@ -38,11 +38,11 @@ struct Slot {
     float Dx(RowPlaces places) const { return places == RowPlaces::Held ? heldDx : tappedDx; }
 };
 
-// One row of the layout by phase size: its height, its places, and where the camera button is
-// looked for (after `cameraAfter` places; 0: not at all) and whether it is moved.
+// One row of the layout by phase size: its places, and where the camera button is looked for (after
+// `cameraAfter` places; 0: not at all) and whether it is moved. Every row stands at RowY, clear of
+// the phase arrows above the strip's ends; a row of five is as wide as the side margins let it be.
 struct Row {
     std::string_view size;
-    float y;
     std::array<Slot, 5> slots;
     int slotCount;
     int cameraAfter;
@@ -53,17 +53,11 @@ struct Row {
 constexpr float Kept = 0;  // the offset of a place whose held tool is not moved
 
 constexpr std::array<Row, 5> Rows{{
-    {"1", LevelManager::RowY, {{{0, 0}}}, 1, 1, true, 0},
-    {"2", LevelManager::RowY, {{{-110, -70}, {70, 70}}}, 2, 2, true, 110},
-    {"3", LevelManager::RowY, {{{Kept, -200, false}, {Kept, 200, false}}}, 2, 1, false, 0},
-    {"4", LevelManager::WideRowY, {{{-210, -210}, {-70, -70}, {70, 70}, {210, 210}}}, 4, 0, false, 0},
-    {"5",
-     LevelManager::WideRowY,
-     {{{-200, -200}, {-100, -100}, {0, 0}, {90, 90}, {200, 200}}},
-     5,
-     0,
-     false,
-     0},
+    {"1", {{{0, 0}}}, 1, 1, true, 0},
+    {"2", {{{-110, -70}, {70, 70}}}, 2, 2, true, 110},
+    {"3", {{{Kept, -200, false}, {Kept, 200, false}}}, 2, 1, false, 0},
+    {"4", {{{-210, -210}, {-70, -70}, {70, 70}, {210, 210}}}, 4, 0, false, 0},
+    {"5", {{{-236, -236}, {-118, -118}, {0, 0}, {118, 118}, {236, 236}}}, 5, 0, false, 0},
 }};
 
 // The middle place of a five-item row, where the rotten-tooth tool waits for the opening sequence.
@@ -185,7 +179,7 @@ void LevelManager::LayOutPhase(int phase, const std::string& size, std::size_t& 
     auto lookForCamera = [&] {
         GameObject& item = ItemAtCursor(cursor, phase);
         if (item.name() != CameraButtonName) return;
-        if (row->cameraMoved) item.transform().SetLocalPosition({x + row->cameraDx, RowY, 0});
+        if (row->cameraMoved) item.transform().SetLocalPosition({x + row->cameraDx, CameraRowY, 0});
         ++cursor;
     };
 
@@ -195,7 +189,7 @@ void LevelManager::LayOutPhase(int phase, const std::string& size, std::size_t& 
         // Anything else leaves the place empty, and the next place looks at the same item.
         if (ToolBehaviour* tool = LaidOutTool(item)) {
             const RowPlaces places = tool->Places();
-            if (slot.Moves(places)) item.transform().SetLocalPosition({x + slot.Dx(places), row->y, 0});
+            if (slot.Moves(places)) item.transform().SetLocalPosition({x + slot.Dx(places), RowY, 0});
             const bool waitsForOpening =
                 row->size == "5" && s == RottenToothToolSlot && item.name() == RottenToothToolName;
             if (!waitsForOpening) tool->SetItemAwake();

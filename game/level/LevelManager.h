@@ -27,8 +27,9 @@ class ToolBehaviour;
 class LevelManager : public Behaviour<LevelManager> {
   public:
     // Rows of the phase layout, in the units of the items' parent.
-    static constexpr float RowY = -600;      // phases of one to three items
-    static constexpr float WideRowY = -540;  // phases of four or five items
+    static constexpr float RowY = -600;  // the phase rows
+    // The camera button is larger than a tool: its lower edge lines up with theirs.
+    static constexpr float CameraRowY = RowY + 18;
     static constexpr const char* CameraButtonName = "CameraButton";
     // Woken by the opening sequence, not by the layout, when it stands in the middle of five.
     static constexpr const char* RottenToothToolName = "Item20";

@@ -18,13 +18,15 @@ class Transform;
 // The patient is drawn in "head units": the head picture is 600 across, its centre is the origin,
 // y grows upwards. A patient copy stands at CharacterY in the character holder at the controller's
 // CharacterScale, so one head unit is one canvas unit before the zoom; the zoom scales the holder by
-// Zoom and moves it down to ZoomedHolderY.
+// Zoom and moves it down to ZoomedHolderY. Zoomed in, the whole head still shows (a child knows the
+// patient by the ears and the mane) with the pause and settings buttons above it, clear of the eyes;
+// the lower teeth, the closest, are still a spot's width apart.
 namespace tt::levelscene {
 
 inline constexpr float HolderY = -240;        // the character holder before the zoom (canvas units)
-inline constexpr float Zoom = 1.75f;          // the holder's scale once zoomed in
+inline constexpr float Zoom = 1.45f;          // the holder's scale once zoomed in
 inline constexpr float MouthCentreY = -145;   // head units
-inline constexpr float MouthOnScreenY = 120;  // canvas units, once zoomed in
+inline constexpr float MouthOnScreenY = -15;  // canvas units, once zoomed in
 inline constexpr float CharacterY = 440;      // where the controller puts the copy in the holder
 inline constexpr float ZoomedHolderY = MouthOnScreenY - Zoom * (CharacterY + MouthCentreY);
 

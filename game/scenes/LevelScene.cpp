@@ -36,6 +36,9 @@ namespace {
 // tap before anything of the treatment under them.
 constexpr int PauseCanvasOrder = 10;
 constexpr float PauseCanvasDistance = 50;
+// The phase arrows' place (the bar below says why), 64 units clear of the side even while pulsing.
+constexpr float PhaseArrowX = 235;
+constexpr float PhaseArrowY = -396;
 
 GameObject& PauseButtonFace(Transform& panel, const std::string& name, const char* art, glm::vec2 position,
                             float size, GameObject& target, const char* operation) {
@@ -218,7 +221,7 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     for (int p = 0; p < 3; ++p) {
         GameObject& page = kit::Node(phases.transform(), "Phase" + std::to_string(p + 1),
                                      {float(design.distanceBetweenPhases * p), 0}, {720, 1280});
-        kit::Picture(page.transform(), "Tab", "btn_phase_" + std::to_string(p + 1), {0, -420}, {84, 84})
+        kit::Picture(page.transform(), "Tab", "btn_phase_" + std::to_string(p + 1), {0, -376}, {84, 84})
             .GetComponent<Image>()
             ->raycastTarget = false;
         pages.emplace_back(page);
@@ -229,13 +232,16 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     // being filled rather than as a bar of its own.
     kit::Picture(strip.transform(), "ItemsCoverImage", "item_strip", {0, -518}, {740, 256});
 
-    // The bar of buttons a held tool hides.
+    // The bar of buttons a held tool hides. The phase arrows stand on the strip's ends, above the
+    // rows (a row of five takes the strip's whole width) and 64 units clear of the screen's sides.
     GameObject& bar = kit::Stretch(content, "ButtonsHolder");
-    GameObject& previous = kit::MakeButton(bar.transform(), "PreviousPhaseButton", "btn_arrow_left",
-                                           {-306, -517}, {100, 116}, &levelObject, "PreviousPhaseClicked");
+    GameObject& previous =
+        kit::MakeButton(bar.transform(), "PreviousPhaseButton", "btn_arrow_left", {-PhaseArrowX, PhaseArrowY},
+                        {100, 116}, &levelObject, "PreviousPhaseClicked");
     previous.SetActive(false);
-    GameObject& next = kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {306, -517},
-                                       {100, 116}, &levelObject, "NextPhaseClicked");
+    GameObject& next =
+        kit::MakeButton(bar.transform(), "NextPhaseButton", "btn_arrow_right", {PhaseArrowX, PhaseArrowY},
+                        {100, 116}, &levelObject, "NextPhaseClicked");
     auto arrow = std::make_shared<AnimatorController>("NextPhaseButtonController");
     arrow->AddState("NextPhaseButtonStill",
                     ClipBuilder("NextPhaseButtonStill", 0.01f).Scale("", {{0, 1.0f}}).Build());

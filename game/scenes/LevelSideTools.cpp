@@ -18,9 +18,10 @@ namespace tt::levelscene {
 namespace {
 
 // The side tools wait at the screen's sides above the strip, clear of the phase arrows below them
-// and of the mirror that waits above the strip's right end on the first page.
-constexpr float SideToolX = 286;
-constexpr float SideToolY = -250;
+// and of the mirror that waits above the strip's left end on the first page; their trays stay 64
+// units clear of the screen's sides.
+constexpr float SideToolX = 228;
+constexpr float SideToolY = -256;
 constexpr glm::vec2 TraySize{136, 136};
 // The lamp shines from this far above the mouth's middle.
 constexpr float LampAboveMouth = 210;

@@ -410,7 +410,9 @@ void XRayLooks(const ItemPlaces& s, GameObject& tool, HoldItemOverItem& hold) {
     kit::AddImage(window, "", {0.08f, 0.12f, 0.2f, 0.92f}).raycastTarget = false;
     window.AddComponent<RectMask2D>();
     GameObject& bones = kit::Node(window.transform(), "Bones", {0, 0}, {10, 10});
-    GameObject& picture = kit::Node(bones.transform(), "Picture", {0, MouthOnScreenY}, {700, 420});
+    // The bones are drawn to the head's size (400 x 240 head units), so they match the teeth.
+    GameObject& picture =
+        kit::Node(bones.transform(), "Picture", {0, MouthOnScreenY}, Zoom * glm::vec2{400, 240});
     kit::AddImage(picture, "xray_bones").raycastTarget = false;
     kit::Picture(viewer.transform(), "Frame", "tool_xray_frame", {0, 0}, {230, 230})
         .GetComponent<Image>()
@@ -423,15 +425,21 @@ void XRayLooks(const ItemPlaces& s, GameObject& tool, HoldItemOverItem& hold) {
     hold.inactiveItemGraphicsHoler = strip;
 }
 
+// The readouts hang below the meter: shown while it is out of the strip (at rest they would hang off
+// the screen's bottom edge).
 void BloodPressureLooks(GameObject& tool) {
-    GameObject& display = kit::Node(tool.transform(), "Display", {0, -80}, {110, 66});
+    GameObject& readouts = kit::Node(tool.transform(), "Readouts", {0, 0}, ItemSize);
+    auto& taping = *tool.GetComponent<TapingItem>();
+    taping.swapItemGraphics = true;
+    taping.activeItemGraphicsHolder = readouts;
+    GameObject& display = kit::Node(readouts.transform(), "Display", {0, -80}, {110, 66});
     kit::AddImage(display, "message_panel").raycastTarget = false;
     GameObject& text =
         kit::Label(display.transform(), "Readings", "120\n80\n70", 16, {0, 0}, {100, 64}, kit::colors::Ink);
     auto& meter = tool.AddComponent<BloodPressureGenerator>();
     meter.bloodPressureText = text.GetComponent<Text>();
     // The meter takes the temperature too; its taps move the readout on.
-    GameObject& thermometer = kit::Node(tool.transform(), "Thermometer", {0, -132}, {110, 32});
+    GameObject& thermometer = kit::Node(readouts.transform(), "Thermometer", {0, -132}, {110, 32});
     kit::AddImage(thermometer, "message_panel").raycastTarget = false;
     auto& events = *tool.GetComponent<AnimEvents>();
     GameObject& reading =
@@ -705,15 +713,17 @@ void Dressing(Tools& b) {
 }
 
 // 20: the mirror, shown once the mouth is open, beside the strip on the first page. The setup does
-// not place it, so its home is set here.
+// not place it, so its home is set here: above the strip's left end, where the first page has no
+// previous-phase arrow, clear of a row of five below it.
 void Mirror(Tools& b) {
+    constexpr glm::vec2 MirrorAt{-239, -484};
     Built mirror = MakeHoldTool(b.s, {.name = LevelManager::RottenToothToolName,
                                       .art = "tool_mirror",
-                                      .at = {292, -470},
+                                      .at = MirrorAt,
                                       .fx = Fx::Sparkle,
                                       .count = 0});
     auto& drag = *mirror.object->GetComponent<ItemDragScript>();
-    drag.startPosition = {292, -470, ItemDragScript::HomeDepth};
+    drag.startPosition = {MirrorAt, ItemDragScript::HomeDepth};
     drag.originalScale = {1, 1, 1};
     mirror.object->SetActive(false);
     b.Put(20, *mirror.object);
@@ -723,7 +733,7 @@ void Mirror(Tools& b) {
 void Camera(Tools& b) {
     GameObject& camera = kit::MakeButton(b.s.items, LevelManager::CameraButtonName, "btn_camera", {0, 0},
                                          {150, 150}, &b.s.level, "CameraButtonPhaseClicked");
-    camera.transform().SetLocalPosition({2 * b.d, PageRowY, 0});
+    camera.transform().SetLocalPosition({2 * b.d, LevelManager::CameraRowY, 0});
     // It invites the photo until it is taken.
     auto invite = std::make_shared<AnimatorController>("CameraButtonController");
     invite->AddState("CameraButtonPulse",

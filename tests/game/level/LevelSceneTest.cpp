@@ -13,6 +13,7 @@
 #include "game/level/ShippedLevelWorld.h"
 #include "game/minigames/taping/TapingItem.h"
 #include "game/scenes/LevelLayout.h"
+#include "game/scenes/LevelToolKit.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/IdleHint.h"
 #include "game/tools/ItemDragScript.h"
@@ -49,7 +50,7 @@ TEST_F(LevelSceneTest, EveryPatientsItemsStandApartOnTheirOwnPages) {
             }
         }
         // Each listed item stands in a page's row, apart from the others of its page.
-        // The closest places of a row are 90 apart; the mirror waits above the row.
+        // The closest places of a row are 118 apart; the mirror waits above the row.
         std::vector<std::vector<glm::vec2>> pages(3);
         for (int i : listed) {
             const GameObject& item = level.allItems.at(std::size_t(i)).Require();
@@ -341,6 +342,15 @@ TEST_F(LevelSceneTest, ToothSpotsLieOnThePatientsTeeth) {
         }
         h->log.Clear();
     }
+    // The places a tooth tool draws its spots from: neighbouring teeth are a spot's width apart once
+    // zoomed in, so a tool over one tooth is over that one only.
+    const std::vector<glm::vec2> places = levelscene::TeethOnScreen();
+    for (std::size_t i = 0; i < places.size(); ++i)
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            const glm::vec2 gap = glm::abs(places[i] - places[j]);
+            EXPECT_TRUE(gap.x >= levelscene::SpotSize.x || gap.y >= levelscene::SpotSize.y)
+                << "the spots of teeth " << i << " and " << j << " overlap";
+        }
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(ToolClipEventsTest, EachTapOfTheMeterMovesTheThermometerOn) {
     LevelManager& level = OpenMouth(7);
     GameObject& meter = Tool(level, Meter);
     TapingItem& taping = *meter.GetComponent<TapingItem>();
-    const Text& reading = *Get("BPMeter/Thermometer/Reading").GetComponent<Text>();
+    const Text& reading = *Get("BPMeter/Readouts/Thermometer/Reading").GetComponent<Text>();
     EXPECT_EQ(reading.text, "35.7");
 
     PressAndCarry(meter, taping.targetItems.at(0).Require());
