@@ -45,7 +45,7 @@ void NullMixer::Play(Channel channel, AudioClipPtr clip, bool loop) {
         state->clip.reset();
         return;
     }
-    history.push_back({channel, clip->Name(), now, loop});
+    if (keepHistory) history.push_back({channel, clip->Name(), now, loop});
     state->clip = std::move(clip);
     state->loop = loop;
     state->startSample = ToSamples(now);

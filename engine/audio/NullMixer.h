@@ -14,6 +14,10 @@ namespace tt {
 // which sounds played and when.
 class NullMixer : public Mixer {
   public:
+    // Without history it only keeps time (the clock behind a sound device's mixer, which runs for
+    // as long as the game does).
+    explicit NullMixer(bool remember = true) : keepHistory(remember) {}
+
     struct PlayRecord {
         Channel channel;
         std::string clipName;
@@ -58,6 +62,7 @@ class NullMixer : public Mixer {
 
     std::unordered_map<Channel, ChannelState> channels;
     std::vector<PlayRecord> history;
+    bool keepHistory;
     Channel nextChannel = 1;
     double now = 0;
     float masterVolume = 1;

@@ -139,12 +139,9 @@ function nativeRun(seed) {
   return run.stdout.toString().trim().split("\n");
 }
 
-// Known to fail for now: from the mouth-bacteria game on (patient 7) the page's run takes other
-// turns than the native one, so its times and state hash differ; it is reported, not counted.
-test("a self-played run in the page gives the native build's lines and state hash", {
-  timeout: 600000,
-  todo: "the page's self-played run parts from the native one in the mouth-bacteria game",
-}, async (t) => {
+// The page plays with its sound on, the native run without: the same turns either way, since what
+// sounds is answered on the game's clock and never from the page's sound device.
+test("a self-played run in the page gives the native build's lines and state hash", { timeout: 600000 }, async (t) => {
   const native = nativeRun(7);
   if (!native) return t.skip("no native build in build/release to compare with");
   // The native headless run draws at the reference size; so does this page.
@@ -153,6 +150,7 @@ test("a self-played run in the page gives the native build's lines and state has
   const started = Date.now();
   await log.waitFor(/^state-hash: /, 540000);
   console.log(`self-played run: ${((Date.now() - started) / 1000).toFixed(1)} s in the page`);
+  assert.ok(!log.lines.some((l) => /SdlMixer: .*silent/.test(l)), "the page's run is to play with its sound on");
   const lines = await page.evaluate(() => Module.lines);
   // Two lines a patient: the treatment, and the mini-games it played.
   assert.equal(lines.filter((l) => l.startsWith("patient ")).length, 16, lines.join("\n"));

@@ -73,13 +73,13 @@ int SdlMixer::TakeSdlChannel() {
 }
 
 Mixer::Channel SdlMixer::OpenChannel() {
-    if (!open_) return fallback_.OpenChannel();
+    const Channel id = clock_.OpenChannel();
+    if (!open_) return id;
     int sdl = TakeSdlChannel();
     if (sdl < 0) {
         Log::Warning(std::string("SdlMixer: no more mixer channels (") + Mix_GetError() + ")");
-        return NoChannel;
+        return id;  // silent, but it keeps time like the others
     }
-    Channel id = nextChannel_++;
     ChannelState& state = channels_[id];
     state.sdl = sdl;
     Mix_HaltChannel(sdl);
@@ -88,7 +88,8 @@ Mixer::Channel SdlMixer::OpenChannel() {
 }
 
 void SdlMixer::CloseChannel(Channel channel) {
-    if (!open_) return fallback_.CloseChannel(channel);
+    clock_.CloseChannel(channel);
+    if (!open_) return;
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     Mix_HaltChannel(it->second.sdl);
@@ -148,7 +149,8 @@ Mix_Chunk* SdlMixer::ChunkFor(const AudioClipPtr& clip) {
 }
 
 void SdlMixer::Play(Channel channel, AudioClipPtr clip, bool loop) {
-    if (!open_) return fallback_.Play(channel, std::move(clip), loop);
+    clock_.Play(channel, clip, loop);
+    if (!open_) return;
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     ChannelState& state = it->second;
@@ -169,7 +171,8 @@ void SdlMixer::Play(Channel channel, AudioClipPtr clip, bool loop) {
 }
 
 void SdlMixer::Stop(Channel channel) {
-    if (!open_) return fallback_.Stop(channel);
+    clock_.Stop(channel);
+    if (!open_) return;
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     Mix_HaltChannel(it->second.sdl);
@@ -177,9 +180,7 @@ void SdlMixer::Stop(Channel channel) {
 }
 
 bool SdlMixer::IsPlaying(Channel channel) const {
-    if (!open_) return fallback_.IsPlaying(channel);
-    auto it = channels_.find(channel);
-    return it != channels_.end() && it->second.clip && Mix_Playing(it->second.sdl) != 0;
+    return clock_.IsPlaying(channel);
 }
 
 void SdlMixer::ApplyVolume(const ChannelState& state) const {
@@ -188,7 +189,7 @@ void SdlMixer::ApplyVolume(const ChannelState& state) const {
 }
 
 void SdlMixer::SetVolume(Channel channel, float volume) {
-    if (!open_) return fallback_.SetVolume(channel, volume);
+    if (!open_) return;
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     it->second.volume = ClampVolume(volume);
@@ -196,7 +197,7 @@ void SdlMixer::SetVolume(Channel channel, float volume) {
 }
 
 void SdlMixer::SetMuted(Channel channel, bool muted) {
-    if (!open_) return fallback_.SetMuted(channel, muted);
+    if (!open_) return;
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     it->second.muted = muted;
@@ -204,13 +205,13 @@ void SdlMixer::SetMuted(Channel channel, bool muted) {
 }
 
 void SdlMixer::SetMasterVolume(float volume) {
-    if (!open_) return fallback_.SetMasterVolume(volume);
+    if (!open_) return;
     master_ = ClampVolume(volume);
     for (auto& [id, state] : channels_) ApplyVolume(state);
 }
 
 void SdlMixer::Advance(double seconds) {
-    if (!open_) fallback_.Advance(seconds);
+    clock_.Advance(seconds);
 }
 
 int SdlMixer::DeviceVolume(Channel channel) const {

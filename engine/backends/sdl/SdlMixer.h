@@ -15,9 +15,12 @@ namespace tt {
 // channel plays on an SDL_mixer channel of its own (more are allocated as players appear); clips are
 // converted once to the device's format and kept while some player still holds the clip.
 //
-// When no device can be opened (no sound card, a server, CI) it logs one warning and behaves exactly
-// like the headless mixer, keeping time through Advance so that IsPlaying stays right. The device is
-// process-wide: while one SdlMixer holds it, a second one also falls back to the headless behaviour.
+// Whether a channel plays is answered on the game's clock (Advance), exactly as the headless mixer
+// answers it, never from the device: the device plays in real time, and a run on a fixed clock (a
+// replay, a self-played run going faster than shown) must take the same turns as without sound.
+//
+// When no device can be opened (no sound card, a server, CI) it logs one warning and is silent. The
+// device is process-wide: while one SdlMixer holds it, a second one is silent too.
 class SdlMixer : public Mixer {
   public:
     explicit SdlMixer(int outputChannels = 2);
@@ -25,9 +28,9 @@ class SdlMixer : public Mixer {
     SdlMixer(const SdlMixer&) = delete;
     SdlMixer& operator=(const SdlMixer&) = delete;
 
-    // True while sound goes to a device; false in the headless fallback.
+    // True while sound goes to a device; false when silent.
     bool deviceOpen() const { return open_; }
-    // What the device accepted (0 in the fallback).
+    // What the device accepted (0 when silent).
     int deviceFrequency() const { return frequency_; }
     int deviceChannels() const { return outputChannels_; }
 
@@ -39,7 +42,6 @@ class SdlMixer : public Mixer {
     void SetVolume(Channel channel, float volume) override;
     void SetMuted(Channel channel, bool muted) override;
     void SetMasterVolume(float volume) override;
-    // The device keeps its own time; only the fallback uses this.
     void Advance(double seconds) override;
 
     // The SDL_mixer volume (0..128) a channel is set to now, for checks; -1 when it is not open.
@@ -65,7 +67,8 @@ class SdlMixer : public Mixer {
     void ApplyVolume(const ChannelState& state) const;
     int TakeSdlChannel();
 
-    NullMixer fallback_;
+    // The channels and their time, on the game's clock; the device only sounds them.
+    NullMixer clock_{false};
     bool open_ = false;
     bool ownsSubsystem_ = false;
     bool warnedPlayFailure_ = false;
@@ -73,7 +76,6 @@ class SdlMixer : public Mixer {
     int outputChannels_ = 0;
     std::uint16_t format_ = 0;
     float master_ = 1;
-    Channel nextChannel_ = 1;
     std::unordered_map<Channel, ChannelState> channels_;
     std::vector<int> freeSdl_;
     int allocatedSdl_ = 0;

@@ -37,19 +37,16 @@ class DriverScope {
     std::optional<std::string> previous;
 };
 
-// Waits, moving the mixer's clock too, until the channel stops; false if it still plays after `limit`
-// seconds. Works on a device (real time) and in the headless fallback (the mixer's own clock).
+// Moves the mixer's clock until the channel stops; false if it still plays after `limit` seconds.
 bool StopsWithin(SdlMixer& mixer, Mixer::Channel c, double limit) {
-    const Uint64 start = SDL_GetTicks64();
-    while (mixer.IsPlaying(c)) {
-        if (double(SDL_GetTicks64() - start) / 1000 > limit) return false;
+    for (double t = 0; mixer.IsPlaying(c); t += 0.01) {
+        if (t > limit) return false;
         mixer.Advance(0.01);
-        SDL_Delay(10);
     }
     return true;
 }
 
-// The dummy driver needs no sound card; if even it cannot be opened, the mixer falls back and the same
+// The dummy driver needs no sound card; if even it cannot be opened, the mixer is silent and the same
 // checks hold through its own clock.
 class SdlMixerTest : public ::testing::Test {
   protected:
@@ -80,10 +77,7 @@ TEST_F(SdlMixerTest, PlaysUntilTheClipEndsOrItIsStopped) {
 
     // A loop outlives its clip many times over.
     mixer.Play(c, Clip("Loop", 0.05), true);
-    for (int i = 0; i < 30; ++i) {
-        mixer.Advance(0.01);
-        SDL_Delay(10);
-    }
+    for (int i = 0; i < 30; ++i) mixer.Advance(0.01);
     EXPECT_TRUE(mixer.IsPlaying(c));
 
     // Nothing to play stops the channel; a closed channel plays nothing and ignores calls.
@@ -94,6 +88,25 @@ TEST_F(SdlMixerTest, PlaysUntilTheClipEndsOrItIsStopped) {
     EXPECT_FALSE(mixer.IsPlaying(c));
     mixer.Play(c, Clip("Pop", 1), true);
     mixer.SetVolume(c, 0.5f);
+    EXPECT_FALSE(mixer.IsPlaying(c));
+}
+
+// The device plays in real time, the game may run faster or slower (a replay, a self-played run):
+// what plays is the game's clock's answer, so such a run takes the same turns with sound as without.
+TEST_F(SdlMixerTest, AClipPlaysForItsLengthOfGameTimeWhateverTheDeviceDoes) {
+    if (!mixer.deviceOpen()) GTEST_SKIP() << "no audio device, not even the dummy one";
+    Mixer::Channel c = mixer.OpenChannel();
+    mixer.Play(c, Clip("Pop", 0.1), false);
+    SDL_Delay(400);  // the device has played it out meanwhile
+    EXPECT_TRUE(mixer.IsPlaying(c));
+    for (int frame = 0; frame < 5; ++frame) mixer.Advance(1.0 / 60);
+    EXPECT_TRUE(mixer.IsPlaying(c));
+    mixer.Advance(1.0 / 60);
+    EXPECT_FALSE(mixer.IsPlaying(c));
+
+    // Faster than real time: over on the game's clock while the device has barely begun.
+    mixer.Play(c, Clip("Long", 5), false);
+    mixer.Advance(5);
     EXPECT_FALSE(mixer.IsPlaying(c));
 }
 
