@@ -12,9 +12,13 @@ namespace {
 
 constexpr std::string_view Version = "1";
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr int MaxLiteral = 128;  // colours after a byte below 128
-constexpr int MaxRepeat = 129;   // times a colour stands after a byte from 128 up
-constexpr int MinRepeat = 2;
+// What a run's first byte says: below 64, that many plus one colours follow; from 64, one colour
+// stands (byte - 62) times; from 128, (byte - 127) pixels repeat the row above.
+constexpr int RepeatBase = 64;
+constexpr int CopyBase = 128;
+constexpr std::size_t MaxLiteral = 64;
+constexpr std::size_t MaxRepeat = 65;
+constexpr std::size_t MaxCopy = 128;
 
 std::uint16_t Pack(const std::uint8_t* p) {
     const int a = p[3];
@@ -97,29 +101,41 @@ std::string CompactPicture::Encode(const Pixels& pixels) {
             const std::size_t at = (std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)) * 4;
             colours.push_back(at + 4 <= pixels.rgba.size() ? Pack(&pixels.rgba[at]) : 0);
         }
-    std::vector<std::uint8_t> runs;
-    auto put = [&runs](std::uint16_t c) {
-        runs.push_back(std::uint8_t(c >> 8));
-        runs.push_back(std::uint8_t(c));
+    const std::size_t row = std::size_t(width), count = colours.size();
+    // How many pixels from i on equal the pixel above them, and the pixel before them.
+    auto above = [&](std::size_t i, std::size_t most) {
+        std::size_t n = 0;
+        while (i >= row && i + n < count && n < most && colours[i + n] == colours[i + n - row]) ++n;
+        return n;
     };
-    std::size_t i = 0;
-    while (i < colours.size()) {
-        std::size_t same = 1;
-        while (i + same < colours.size() && same < MaxRepeat && colours[i + same] == colours[i]) ++same;
-        if (same >= MinRepeat) {
-            runs.push_back(std::uint8_t(126 + same));
-            put(colours[i]);
-            i += same;
-            continue;
-        }
-        // Colours that do not repeat, up to the next pair that does.
+    auto same = [&](std::size_t i, std::size_t most) {
         std::size_t n = 1;
-        while (i + n < colours.size() && n < MaxLiteral &&
-               !(i + n + 1 < colours.size() && colours[i + n] == colours[i + n + 1]))
-            ++n;
-        runs.push_back(std::uint8_t(n - 1));
-        for (std::size_t k = 0; k < n; ++k) put(colours[i + k]);
-        i += n;
+        while (i + n < count && n < most && colours[i + n] == colours[i]) ++n;
+        return n;
+    };
+    std::vector<std::uint8_t> runs;
+    std::size_t i = 0;
+    while (i < count) {
+        const std::size_t up = above(i, MaxCopy), repeat = same(i, MaxRepeat);
+        if (up >= 2 && up >= repeat) {
+            runs.push_back(std::uint8_t(CopyBase + up - 1));
+            i += up;
+        } else if (repeat >= 2) {
+            runs.push_back(std::uint8_t(RepeatBase + repeat - 2));
+            runs.push_back(std::uint8_t(colours[i] >> 8));
+            runs.push_back(std::uint8_t(colours[i]));
+            i += repeat;
+        } else {
+            // Colours that neither repeat nor match the row above, up to the next ones that do.
+            std::size_t n = 1;
+            while (i + n < count && n < MaxLiteral && above(i + n, 2) < 2 && same(i + n, 2) < 2) ++n;
+            runs.push_back(std::uint8_t(n - 1));
+            for (std::size_t k = 0; k < n; ++k) {
+                runs.push_back(std::uint8_t(colours[i + k] >> 8));
+                runs.push_back(std::uint8_t(colours[i + k]));
+            }
+            i += n;
+        }
     }
     return std::string(Version) + ":" + std::to_string(width) + ":" + std::to_string(height) + ":" +
            Base64(runs);
@@ -145,39 +161,51 @@ std::optional<Pixels> CompactPicture::Decode(std::string_view text, std::string*
         Fail(error, "its pixels are not base64");
         return std::nullopt;
     }
-    Pixels out;
-    out.width = width;
-    out.height = height;
-    const std::size_t count = std::size_t(width) * std::size_t(height);
-    out.rgba.resize(count * 4);
-    std::size_t done = 0, at = 0;
+    const std::size_t row = std::size_t(width), count = row * std::size_t(height);
+    std::vector<std::uint16_t> colours;
+    colours.reserve(count);
     const std::vector<std::uint8_t>& b = *bytes;
-    auto colour = [&b](std::size_t k) { return std::uint16_t((b[k] << 8) | b[k + 1]); };
+    std::size_t at = 0;
     while (at < b.size()) {
         const int head = b[at++];
-        const bool repeat = head >= 128;
-        const std::size_t n = repeat ? std::size_t(head - 126) : std::size_t(head + 1);
-        const std::size_t need = repeat ? 2 : 2 * n;
-        if (at + need > b.size() || done + n > count) {
+        std::size_t n = 0, need = 0;
+        if (head >= CopyBase) {
+            n = std::size_t(head - CopyBase + 1);
+        } else if (head >= RepeatBase) {
+            n = std::size_t(head - RepeatBase + 2);
+            need = 2;
+        } else {
+            n = std::size_t(head + 1);
+            need = 2 * n;
+        }
+        if (at + need > b.size() || colours.size() + n > count ||
+            (head >= CopyBase && colours.size() < row)) {
             Fail(error, "its pixels do not match its size");
             return std::nullopt;
         }
-        for (std::size_t k = 0; k < n; ++k)
-            Unpack(colour(repeat ? at : at + 2 * k), &out.rgba[(done + k) * 4]);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t from = head >= RepeatBase && head < CopyBase ? at : at + 2 * k;
+            colours.push_back(head >= CopyBase ? colours[colours.size() - row]
+                                               : std::uint16_t((b[from] << 8) | b[from + 1]));
+        }
         at += need;
-        done += n;
     }
-    if (done != count) {
+    if (colours.size() != count) {
         Fail(error, "its pixels do not match its size");
         return std::nullopt;
     }
+    Pixels out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(count * 4);
+    for (std::size_t k = 0; k < count; ++k) Unpack(colours[k], &out.rgba[k * 4]);
     return out;
 }
 
 std::size_t CompactPicture::MaxText(int width, int height) {
     const std::size_t count =
         std::size_t(std::clamp(width, 0, MaxSide)) * std::size_t(std::clamp(height, 0, MaxSide));
-    // Every colour alone, in the longest literal runs a row of them makes.
+    // Every colour alone, in the longest literal runs there are.
     const std::size_t bytes = count * 2 + (count + MaxLiteral - 1) / MaxLiteral + 1;
     return (bytes + 2) / 3 * 4;
 }

@@ -10,8 +10,8 @@ namespace tt {
 
 // Small opaque pictures (thumbnails) as short printable text, for the preference store:
 // "1:" width ":" height ":" and the base64 of the pixels in 16-bit colour (5-6-5 bits), row by row
-// in runs: a byte below 128 is followed by that many plus one colours, a byte n from 128 up by one
-// colour standing n - 126 times. Flat art shrinks to a fraction; no picture grows beyond MaxText.
+// in runs: of colours given one by one, of one colour repeated, or of pixels that repeat the row
+// above. Flat art shrinks to a fraction; no picture grows beyond MaxText.
 class CompactPicture {
   public:
     static constexpr int MaxSide = 256;

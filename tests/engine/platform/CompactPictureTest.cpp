@@ -41,13 +41,13 @@ TEST(CompactPicture, PicturesComeBackWithinTheBoundForTheirSize) {
               [](int, int) {
                   return std::array<std::uint8_t, 3>{200, 120, 40};
               }),
-         130},
+         64},
         {"stripes",
          Make(64, 64,
               [](int x, int) {
                   return std::array<std::uint8_t, 3>{std::uint8_t(x / 8 * 30), 0, 255};
               }),
-         2100},
+         100},
         {"noise", Noise(64, 64, 7), CompactPicture::MaxText(64, 64)},
         {"one pixel",
          Make(1, 1,
@@ -93,8 +93,10 @@ TEST(CompactPicture, DamagedTextsAreRefusedWithAReason) {
         "1:8:8:" + pixels + "AAAA",
         "1:8:8:" + std::string(pixels.size(), '@'),
         "1:8:8:" + std::string(CompactPicture::MaxText(8, 8) + 4, 'A'),
-        "1:2:2:gAAA",  // a run of two for four pixels
-        "1:2:2:/wAA",  // a run longer than the picture
+        "1:2:2:gAAA",  // the row above, before there is one
+        "1:2:2:AQAA",  // two colours promised, one given
+        "1:2:2:fwAA",  // one colour standing longer than the picture
+        "1:2:2:QAAA",  // two pixels of four
     };
     for (const std::string& text : bad) {
         std::string why;
