@@ -43,6 +43,8 @@ Routine CameraFlash::TakePhoto() {
     // The frame drawn as the patient smiles, before the flash covers it.
     auto shot = render->RequestPicture(photoSubjects, {true, low.x, low.y, high.x - low.x, high.y - low.y},
                                        PhotoPixels, PhotoPixels);
+    // A loop rather than WaitUntil: a handle copied into a wait is released twice by the compiler's
+    // coroutine code.
     while (!shot->answered) co_await NextFrame();
     if (!shot->pixels) co_return;
     GlobalVariables::StoreSelectedPhoto(runtime().prefs(), *shot->pixels);
