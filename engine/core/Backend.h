@@ -1,7 +1,9 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/InputEvent.h"
+#include "engine/platform/Picture.h"
 
 namespace tt {
 
@@ -18,6 +20,12 @@ class Backend {
     // Appends the events that arrived since the last call.
     virtual void PollEvents(std::vector<InputEvent>& out) = 0;
     virtual void Present(const DrawList& list) = 0;
+    // Draws `list` off screen at its own screen size and returns the pixels; nothing of it is shown.
+    // None where this backend cannot draw.
+    virtual std::optional<Pixels> DrawOffscreen(const DrawList& list) {
+        (void)list;
+        return std::nullopt;
+    }
     virtual Mixer& mixer() = 0;
     // Logical screen size in pixels and dots per inch.
     virtual int screenWidth() const = 0;

@@ -1,8 +1,10 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Backend.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -108,7 +110,67 @@ void RenderSystem::Draw(Runtime& runtime) {
     drawList_.screenHeight = screen_.height;
     drawList_.clearColor = view.backgroundColor;
     queue_.Finish(drawList_);
+    if (!pictures_.empty()) AnswerPictures();
     if (backend_) backend_->Present(drawList_);
+}
+
+std::shared_ptr<const FramePicture> RenderSystem::RequestPicture(std::vector<Ref<GameObject>> roots,
+                                                                 ClipRect area, int width, int height) {
+    auto answer = std::make_shared<FramePicture>();
+    pictures_.push_back({std::move(roots), area, std::max(width, 1), std::max(height, 1), answer});
+    return answer;
+}
+
+namespace {
+
+void CollectSlots(const Transform& t, std::unordered_set<std::uint32_t>& slots) {
+    slots.insert(t.gameObject().id().index);
+    for (int i = 0; i < t.childCount(); ++i) CollectSlots(*t.GetChild(i), slots);
+}
+
+}  // namespace
+
+void RenderSystem::AnswerPictures() {
+    for (PictureRequest& request : pictures_) {
+        std::unordered_set<std::uint32_t> slots;
+        for (const Ref<GameObject>& root : request.roots)
+            if (root) CollectSlots(root->transform(), slots);
+        const ClipRect& area = request.area;
+        const glm::vec2 origin{area.x, area.y};
+        const glm::vec2 scale{area.width > 0 ? float(request.width) / area.width : 1.0f,
+                              area.height > 0 ? float(request.height) / area.height : 1.0f};
+        auto place = [&](glm::vec2 p) { return (p - origin) * scale; };
+        auto placeClip = [&](ClipRect c) {
+            if (!c.enabled) return c;
+            const glm::vec2 at = place({c.x, c.y});
+            return ClipRect{true, at.x, at.y, c.width * scale.x, c.height * scale.y};
+        };
+        DrawList part;
+        part.screenWidth = request.width;
+        part.screenHeight = request.height;
+        part.clearColor = drawList_.clearColor;
+        for (const DrawItem& item : drawList_.items) {
+            if (item.kind == DrawItem::Kind::Quad) {
+                if (!slots.contains(item.quad.objectId)) continue;
+                DrawQuad q = item.quad;
+                for (glm::vec2& c : q.corners) c = place(c);
+                q.clip = placeClip(q.clip);
+                part.AddQuad(q);
+            } else {
+                DrawText t = drawList_.texts[std::size_t(item.textIndex)];
+                if (!slots.contains(t.objectId)) continue;
+                t.origin = place(t.origin);
+                t.xAxis *= scale;
+                t.yAxis *= scale;
+                t.fontSize *= scale.y;
+                t.clip = placeClip(t.clip);
+                part.AddText(std::move(t));
+            }
+        }
+        if (backend_) request.answer->pixels = backend_->DrawOffscreen(part);
+        request.answer->answered = true;
+    }
+    pictures_.clear();
 }
 
 std::vector<DrawQuad> RenderSystem::VisibleQuadsOf(const GameObject& object) const {

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/RuntimeSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -13,6 +16,13 @@ namespace tt {
 class Backend;
 class Component;
 class GameObject;
+
+// A picture of part of a frame, answered when that frame is drawn.
+struct FramePicture {
+    bool answered = false;
+    // None where the backend draws nothing.
+    std::optional<Pixels> pixels;
+};
 
 // Builds the frame's draw list in the Draw phase from every registered contributor (world sprites,
 // particle systems, interface canvases), seen through the main camera, and hands it to the backend.
@@ -41,6 +51,12 @@ class RenderSystem : public RuntimeSystem {
     void AddCamera(Camera& camera);
     void RemoveCamera(Camera& camera);
 
+    // A picture of what the objects under `roots` (and nothing else: no button or effect over them)
+    // draw in this frame within `area` (screen pixels), at width x height pixels on the frame's clear
+    // colour. Answered by this frame's Draw, before the frame is presented.
+    std::shared_ptr<const FramePicture> RequestPicture(std::vector<Ref<GameObject>> roots, ClipRect area,
+                                                       int width, int height);
+
     // The list built by the last Draw.
     const DrawList& lastDrawList() const { return drawList_; }
     // What the object itself (not its children) put on screen in the last frame, in drawing order.
@@ -58,6 +74,15 @@ class RenderSystem : public RuntimeSystem {
     };
     void AdoptExisting(Runtime& runtime);
     void Compact();
+    void AnswerPictures();
+
+    struct PictureRequest {
+        std::vector<Ref<GameObject>> roots;
+        ClipRect area;
+        int width, height;
+        std::shared_ptr<FramePicture> answer;
+    };
+    std::vector<PictureRequest> pictures_;
 
     Screen screen_;
     Backend* backend_ = nullptr;

@@ -33,8 +33,8 @@ constexpr const char* ItemsCover = "ItemsCoverImage";
 constexpr double OpeningSeconds = 4.4;
 // From the last page to the patient selection: the camera, the next-patient button, the cover.
 constexpr double LeavingSeconds = 25;
-// After the camera: the flash (under half a second) has faded.
-constexpr int PhotoFrames = 40;
+// After the camera: the flash (under half a second) has faded and the framed photo has landed.
+constexpr int PhotoFrames = 80;
 
 bool StripUsable(const LevelManager& level) {
     const Animator* strip = level.itemsHolderAnimator.get();
@@ -335,7 +335,7 @@ Task<bool> AutoPlayer::PlayTreatment(int patient, PatientReport& report) {
         cameraPressed =
             co_await finger.WaitFor([level] { return level && ActiveObject(level->nextPatientButton); }, 3,
                                     "the next-patient button after the camera");
-        // The photo, once the flash has faded.
+        // The photo, once it has landed in its frame.
         if (cameraPressed) {
             co_await finger.Frames(PhotoFrames);
             Picture(who + "-photo");

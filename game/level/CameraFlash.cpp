@@ -6,7 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
 #include "game/level/LevelManager.h"
+#include "game/state/GlobalVariables.h"
 #include "game/state/SoundManager.h"
 
 namespace tt {
@@ -27,6 +31,29 @@ void CameraFlash::Flash() {
                 effect->Play();
             }
     if (flash) StartCoroutine(FadeFlash(), "FadeFlash");
+    if (photoArea) StartCoroutine(TakePhoto(), "TakePhoto");
+}
+
+Routine CameraFlash::TakePhoto() {
+    RenderSystem* render = runtime().GetSystem<RenderSystem>();
+    const Canvas* canvas = photoArea->gameObject().GetComponentInParent<Canvas>();
+    if (!render || !canvas) co_return;
+    const auto corners = photoArea->WorldCorners();
+    const glm::vec2 low = canvas->WorldToScreen(corners[0]), high = canvas->WorldToScreen(corners[2]);
+    // The frame drawn as the patient smiles, before the flash covers it.
+    auto shot = render->RequestPicture(photoSubjects, {true, low.x, low.y, high.x - low.x, high.y - low.y},
+                                       PhotoPixels, PhotoPixels);
+    // A loop rather than WaitUntil: a handle copied into a wait is released twice by the compiler's
+    // coroutine code.
+    while (!shot->answered) co_await NextFrame();
+    if (!shot->pixels) co_return;
+    GlobalVariables::StoreSelectedPhoto(runtime().prefs(), *shot->pixels);
+    if (photoImage) photoImage->sprite = Sprite::Whole(Picture::FromPixels(*shot->pixels, PhotoName));
+    co_await WaitForSeconds(FlashSeconds);
+    if (!photoFrame) co_return;
+    photoFrame->SetActive(true);
+    if (Animator* frame = photoFrame->GetComponent<Animator>()) frame->Play(FrameShowState, 0, 0);
+    SoundManager::PlaySound("SmallParticle");
 }
 
 Routine CameraFlash::FadeFlash() {
@@ -46,6 +73,9 @@ void CameraFlash::DeclareCalls(CallTable& t) {
 
 void CameraFlash::DeclareNames(NameCheck& names) const {
     if (const auto* button = GetComponent<Animator>()) button->DeclarePlays(names, StillState);
+    if (photoFrame)
+        if (const auto* frame = photoFrame->GetComponent<Animator>())
+            frame->DeclarePlays(names, FrameShowState);
     if (const LevelManager* level = LevelManager::levelManager.get())
         if (const Animator* patient = level->characterAnimator.get())
             patient->DeclarePlays(names, HappyState);

@@ -1,9 +1,11 @@
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -84,7 +86,8 @@ struct Card {
 
 // One patient card: a holder (the list's cell, with the card's animator and lock marker) and the
 // card button with the patient and a name tag on it, and the lock pictures beside them.
-Card PatientCard(Transform& content, int index, GameObject& manager, bool treated) {
+Card PatientCard(Transform& content, int index, GameObject& manager, bool treated,
+                 const std::optional<Pixels>& photo) {
     GameObject& holder = kit::Node(content, "Character" + std::to_string(index), {0, 0}, CardSize);
     auto& lock = holder.AddComponent<CharacterLock>();
     lock.lockIndex = index;
@@ -111,6 +114,17 @@ Card PatientCard(Transform& content, int index, GameObject& manager, bool treate
                  1.3f + 0.37f * float(index % 4));
     kit::Label(card.transform(), "Name", decor::PatientNames[std::size_t(index)], 40, {0, -203}, {330, 70},
                kit::colors::White);
+
+    // The photo taken at the end of the latest treatment, pinned to the picture's corner.
+    if (treated && photo) {
+        GameObject& pinned = kit::Node(card.transform(), "Photo", {118, -62}, {150, 150});
+        pinned.transform().SetLocalEulerAngles({0, 0, -6});
+        GameObject& picture = kit::Picture(pinned.transform(), "Picture", "", {0, 0}, {124, 124});
+        picture.GetComponent<Image>()->sprite =
+            Sprite::Whole(Picture::FromPixels(*photo, "PatientPhoto" + std::to_string(index)));
+        kit::Picture(pinned.transform(), "Frame", "photo_frame", {0, 0}, {150, 150});
+        for (Image* image : pinned.GetComponentsInChildren<Image>(true)) image->raycastTarget = false;
+    }
 
     // A patient treated to the end wears a gold star.
     if (treated) {
@@ -219,7 +233,10 @@ void BuildCharacterSelectScene(Runtime& runtime) {
     list.startCharacter = GlobalVariables::FirstCardToShow(runtime.prefs(), LevelSelectManager::CardCount);
     const std::vector<bool> treated = GlobalVariables::TreatedPatients(runtime.prefs());
     for (int i = 0; i < LevelSelectManager::CardCount; ++i) {
-        Card card = PatientCard(row.transform(), i, selectManager, treated[std::size_t(i)]);
+        const bool done = treated[std::size_t(i)];
+        const std::optional<Pixels> photo =
+            done ? GlobalVariables::PatientPhoto(runtime.prefs(), i) : std::optional<Pixels>();
+        Card card = PatientCard(row.transform(), i, selectManager, done, photo);
         select.listOfLevels.emplace_back(card.button);
         list.shadeImages.emplace_back(card.shade);
     }

@@ -158,6 +158,59 @@ GameObject& Confetti(Runtime& runtime, Transform& root) {
     return o;
 }
 
+// The photo once it is taken: framed, with a glow and sparkles behind it, dropping in over the patient
+// above the next-patient button.
+constexpr glm::vec2 PhotoFramePlace{0, 190};
+constexpr float PhotoFrameSide = 440;
+constexpr float PhotoSide = 360;  // under the frame's window, which shows 348 of it
+const std::array<glm::vec2, 4> SparklePlaces{{{-215, 190}, {220, 150}, {-200, -170}, {210, -205}}};
+
+ControllerPtr PhotoFrameController() {
+    static const ControllerPtr controller = [] {
+        auto c = std::make_shared<AnimatorController>("PhotoFrameController");
+        ClipBuilder show(CameraFlash::FrameShowState, 0.7f);
+        show.Alpha("Dim", {{0, 0}, {0.4f, kit::colors::Dim.a}})
+            .Scale("Picture", {{0, 0.2f}, {0.3f, 1.1f}, {0.45f, 0.96f}, {0.7f, 1.0f}}, KeyMode::Smooth)
+            .Rotation("Picture", {{0, -14}, {0.3f, 4}, {0.5f, -3}, {0.7f, -2}}, KeyMode::Smooth)
+            .Scale("Picture/Glow", {{0, 0.4f}, {0.7f, 1.0f}}, KeyMode::Smooth);
+        ClipBuilder stay("PhotoFrameStay", 2.4f);
+        stay.Loop()
+            .Rotation("Picture", {{0, -2}, {1.2f, 2}, {2.4f, -2}}, KeyMode::Smooth)
+            .Rotation("Picture/Glow", {{0, 0}, {2.4f, 30}});
+        for (std::size_t i = 0; i < SparklePlaces.size(); ++i) {
+            const std::string path = "Picture/Sparkle" + std::to_string(i + 1);
+            const float at = 0.6f * float(i);
+            show.Scale(path, {{0, 0}, {0.4f, 0}, {0.7f, 1}}, KeyMode::Smooth);
+            stay.Scale(path, {{0, 1}, {at, 1}, {at + 0.3f, 1.35f}, {at + 0.6f, 1}, {2.4f, 1}},
+                       KeyMode::Smooth);
+        }
+        c->AddState(CameraFlash::FrameShowState, show.Build());
+        c->AddState("PhotoFrameStay", stay.Build());
+        c->AddTransition(CameraFlash::FrameShowState, "PhotoFrameStay").OnEnd();
+        return c;
+    }();
+    return controller;
+}
+
+// Built before the next-patient button, so the dim behind the photo leaves the button bright.
+GameObject& PhotoFrame(Transform& content) {
+    GameObject& holder = kit::Stretch(content, "PhotoFrame");
+    GameObject& dim = kit::Stretch(holder.transform(), "Dim");
+    kit::AddImage(dim, "", kit::colors::Dim);
+    GameObject& frame =
+        kit::Node(holder.transform(), "Picture", PhotoFramePlace, {PhotoFrameSide, PhotoFrameSide});
+    kit::Picture(frame.transform(), "Glow", "success_burst", {0, 0}, {640, 640});
+    for (std::size_t i = 0; i < SparklePlaces.size(); ++i)
+        kit::Picture(frame.transform(), "Sparkle" + std::to_string(i + 1), "sparkle", SparklePlaces[i],
+                     {110, 110});
+    kit::Picture(frame.transform(), "Photo", "", {0, 0}, {PhotoSide, PhotoSide});
+    kit::Picture(frame.transform(), "Frame", "photo_frame", {0, 0}, {PhotoFrameSide, PhotoFrameSide});
+    for (Image* image : holder.GetComponentsInChildren<Image>(true)) image->raycastTarget = false;
+    holder.AddComponent<Animator>(PhotoFrameController());
+    holder.SetActive(false);
+    return holder;
+}
+
 }  // namespace
 
 namespace levelscene {
@@ -265,6 +318,7 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     kit::MakeButton(settingsButtons.transform(), "CloseSettingsButton", "btn_close", {0, -250}, {100, 100},
                     &levelObject, "CloseSettings");
 
+    GameObject& photoFrame = PhotoFrame(content);
     GameObject& nextPatient = kit::MakeButton(content, "NextPatientButton", "btn_next", {0, -250}, {210, 210},
                                               &canvas, "NextPatientPressed");
     nextPatient.AddComponent<Animator>(PulseController("NextPatientButton"));
@@ -312,6 +366,8 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
     GameObject& flash = kit::Stretch(content, "CameraFlashOverlay");
     kit::AddImage(flash, "", kit::colors::White).raycastTarget = false;
     flash.SetActive(false);
+    // What the camera sees: the patient's face and mouth, zoomed in.
+    GameObject& photoArea = kit::Node(content, "PhotoArea", {0, 250}, {720, 720});
     GameObject& loading = kit::LoadingHolder(root);
 
     const ItemPlaces places{runtime,
@@ -325,7 +381,14 @@ LevelManager& BuildLevel(Runtime& runtime, const LevelDesign& design) {
                             sideTools.transform()};
     const LevelItems items = design.items ? design.items(places) : BuildLevelItems(places);
     if (GameObject* camera = items.allItems.empty() ? nullptr : items.allItems.back().get())
-        if (auto* photo = camera->GetComponent<CameraFlash>()) photo->flash = flash.GetComponent<Image>();
+        if (auto* photo = camera->GetComponent<CameraFlash>()) {
+            photo->flash = flash.GetComponent<Image>();
+            photo->photoFrame = photoFrame;
+            photo->photoImage =
+                photoFrame.transform().Find("Picture/Photo")->gameObject().GetComponent<Image>();
+            photo->photoArea = kit::Rect(photoArea);
+            photo->photoSubjects = {background, holder, injuries};
+        }
     strip.SetActive(false);
 
     Paused_Menu& pause = PausePanel(runtime, pauseButton);

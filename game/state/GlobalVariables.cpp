@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/CompactPicture.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/state/GameSettings.h"
@@ -76,6 +77,28 @@ void GlobalVariables::MarkSelectedTreated(PreferenceStore& prefs) {
     for (bool t : treated) entries.emplace_back(t ? "1" : "0");
     prefs.SetString(prefkeys::TreatedPatients, JoinWithCommas(entries));
     prefs.Save();
+}
+
+namespace {
+std::string PhotoKey(int patient) {
+    return std::string(prefkeys::PatientPhoto) + std::to_string(patient);
+}
+}  // namespace
+
+void GlobalVariables::StoreSelectedPhoto(PreferenceStore& prefs, const Pixels& photo) {
+    if (selectedCharacterIndex < 0 || selectedCharacterIndex >= CharacterCount) return;
+    prefs.SetString(PhotoKey(selectedCharacterIndex),
+                    CompactPicture::Encode(CompactPicture::Shrink(photo, PhotoSide, PhotoSide)));
+    prefs.Save();
+}
+
+std::optional<Pixels> GlobalVariables::PatientPhoto(const PreferenceStore& prefs, int patient) {
+    const std::string key = PhotoKey(patient);
+    if (!prefs.HasKey(key)) return std::nullopt;
+    std::string why;
+    std::optional<Pixels> photo = CompactPicture::Decode(prefs.GetString(key), &why);
+    if (!photo) Log::Warning("The photo of patient " + std::to_string(patient + 1) + " is left out: " + why);
+    return photo;
 }
 
 int GlobalVariables::FirstCardToShow(const PreferenceStore& prefs, int cards) {

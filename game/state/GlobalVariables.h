@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RunStatics.h"
+#include "engine/platform/Picture.h"
 
 namespace tt {
 
@@ -54,6 +56,13 @@ class GlobalVariables : public Behaviour<GlobalVariables> {
     static std::vector<bool> TreatedPatients(const PreferenceStore& prefs);
     // Records that the selected patient's treatment reached its end, and saves the store.
     static void MarkSelectedTreated(PreferenceStore& prefs);
+    // Side in pixels of the square photo kept of each patient: small, as the store is read whole at start.
+    static constexpr int PhotoSide = 64;
+    // Keeps a copy of the photo, shrunk to PhotoSide, as the selected patient's latest, and saves the store.
+    static void StoreSelectedPhoto(PreferenceStore& prefs, const Pixels& photo);
+    // The latest photo of the patient; none when there is none, or (with a log line) when the stored
+    // one cannot be read.
+    static std::optional<Pixels> PatientPhoto(const PreferenceStore& prefs, int patient);
     // The card the patient selection brings into view first, of `cards`: the patient after the one
     // just treated (the last card stays), else the one last picked.
     static int FirstCardToShow(const PreferenceStore& prefs, int cards);

@@ -37,6 +37,9 @@ inline constexpr std::string_view QuitTime = "VremeQuit";
 // text: one entry per patient joined with ",", "1" for a patient whose treatment reached its end at
 // least once; absent or any other entry -> not treated. Written at the end of every treatment.
 inline constexpr std::string_view TreatedPatients = "TreatedPatients";
+// text, one key per patient (this text followed by the patient's index from 0): the latest photo taken
+// at the end of the patient's treatment, a small picture as CompactPicture text; absent -> no photo.
+inline constexpr std::string_view PatientPhoto = "PatientPhoto";
 // int: 1 once the small promotion panel was enabled while the device was online.
 inline constexpr std::string_view NativeAdsHandle = "NativeAdsHandle";
 // int: 1 once the large promotion panel was enabled while the device was online.

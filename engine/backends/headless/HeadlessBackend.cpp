@@ -1,6 +1,7 @@
 #include "engine/backends/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tt {
 
@@ -17,6 +18,66 @@ void HeadlessBackend::Present(const DrawList& list) {
     last_.items = list.items;
     last_.texts = list.texts;
     ++presentCount_;
+}
+
+std::optional<Pixels> HeadlessBackend::DrawOffscreen(const DrawList& list) {
+    Pixels out;
+    out.width = std::max(list.screenWidth, 1);
+    out.height = std::max(list.screenHeight, 1);
+    std::vector<glm::vec4> canvas(std::size_t(out.width) * std::size_t(out.height), list.clearColor);
+    for (const DrawItem& item : list.items) {
+        if (item.kind != DrawItem::Kind::Quad) continue;
+        const DrawQuad& q = item.quad;
+        const glm::vec2 origin = q.corners[0];
+        const glm::vec2 across = q.corners[1] - origin;
+        const glm::vec2 up = q.corners[3] - origin;
+        const float det = across.x * up.y - across.y * up.x;
+        if (std::abs(det) < 1e-6f) continue;
+        glm::vec2 low = origin, high = origin;
+        for (const glm::vec2& c : q.corners) {
+            low = glm::min(low, c);
+            high = glm::max(high, c);
+        }
+        if (q.clip.enabled) {
+            low = glm::max(low, glm::vec2(q.clip.x, q.clip.y));
+            high = glm::min(high, glm::vec2(q.clip.x + q.clip.width, q.clip.y + q.clip.height));
+        }
+        const int x0 = std::max(0, int(std::floor(low.x))), x1 = std::min(out.width, int(std::ceil(high.x)));
+        const int y0 = std::max(0, int(std::floor(low.y))), y1 = std::min(out.height, int(std::ceil(high.y)));
+        const Pixels* texels = q.picture && q.picture->kind() == Picture::Kind::Pixels &&
+                                       q.picture->pixels().width > 0 && q.picture->pixels().height > 0
+                                   ? &q.picture->pixels()
+                                   : nullptr;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const glm::vec2 d = glm::vec2(float(x) + 0.5f, float(y) + 0.5f) - origin;
+                const float u = (d.x * up.y - d.y * up.x) / det;
+                const float v = (across.x * d.y - across.y * d.x) / det;
+                if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+                glm::vec4 colour = q.color;
+                if (texels) {
+                    // v runs upwards here and downwards in the picture.
+                    const float tu = q.uvMin.x + u * (q.uvMax.x - q.uvMin.x);
+                    const float tv = q.uvMax.y + v * (q.uvMin.y - q.uvMax.y);
+                    const int px = std::clamp(int(tu * float(texels->width)), 0, texels->width - 1);
+                    const int py = std::clamp(int(tv * float(texels->height)), 0, texels->height - 1);
+                    const std::uint8_t* t =
+                        &texels->rgba[(std::size_t(py) * std::size_t(texels->width) + std::size_t(px)) * 4];
+                    colour *= glm::vec4(t[0], t[1], t[2], t[3]) / 255.0f;
+                }
+                // Rows are kept top to bottom.
+                glm::vec4& dst =
+                    canvas[std::size_t(out.height - 1 - y) * std::size_t(out.width) + std::size_t(x)];
+                const float a = std::clamp(colour.a, 0.0f, 1.0f);
+                dst = glm::vec4(glm::vec3(colour) * a + glm::vec3(dst) * (1 - a), a + dst.a * (1 - a));
+            }
+    }
+    out.rgba.resize(canvas.size() * 4);
+    for (std::size_t i = 0; i < canvas.size(); ++i)
+        for (int c = 0; c < 4; ++c)
+            out.rgba[i * 4 + std::size_t(c)] =
+                std::uint8_t(std::lround(std::clamp(canvas[i][c], 0.0f, 1.0f) * 255));
+    return out;
 }
 
 void HeadlessBackend::SetScreenSize(int width, int height) {

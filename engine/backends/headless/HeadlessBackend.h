@@ -10,7 +10,9 @@ namespace tt {
 
 // The backend for tests, tools and servers: a clock that advances exactly 1/60 s per frame (or what a
 // test sets), input events scripted with Push and delivered by the next PollEvents, a mixer that keeps
-// time without sound, and a recorder that keeps a copy of the last draw list presented.
+// time without sound, and a recorder that keeps a copy of the last draw list presented. Off-screen
+// pictures are drawn in software as outlines of the frame: solid quads and decoded pixels as they are,
+// SVG art as a box of its tint, and no text (there are no fonts here).
 class HeadlessBackend : public Backend {
   public:
     HeadlessBackend() = default;
@@ -28,6 +30,7 @@ class HeadlessBackend : public Backend {
     // good as the pictures the scene still holds.
     void Present(const DrawList& list) override;
     const DrawList& lastPresented() const { return last_; }
+    std::optional<Pixels> DrawOffscreen(const DrawList& list) override;
     int presentCount() const { return presentCount_; }
 
     Mixer& mixer() override { return mixer_; }

@@ -411,6 +411,32 @@ void SdlBackend::Present(const DrawList& list) {
         SDL_RenderFlush(renderer_);
 }
 
+std::optional<Pixels> SdlBackend::DrawOffscreen(const DrawList& list) {
+    const int width = std::max(list.screenWidth, 1), height = std::max(list.screenHeight, 1);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) {
+        Log::Error(std::string("No picture drawn off screen: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    std::optional<Pixels> out;
+    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+        drawer_->Draw(list);
+        Pixels pixels;
+        pixels.width = width;
+        pixels.height = height;
+        pixels.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), width * 4) ==
+            0)
+            out = std::move(pixels);
+    }
+    if (!out) Log::Error(std::string("No picture drawn off screen: ") + SDL_GetError());
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_DestroyTexture(target);
+    return out;
+}
+
 float SdlBackend::dpi() const {
     if (!window_) return 160;
     float diagonal = 0;

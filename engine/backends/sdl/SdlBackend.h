@@ -74,6 +74,8 @@ class SdlBackend : public Backend {
     // Draws the list, saves the captures asked for, and shows the frame. A window is not drawn while
     // minimised, nor when the list draws what it already shows (ShownFrame).
     void Present(const DrawList& list) override;
+    // Into a texture of the list's size, read back at once.
+    std::optional<Pixels> DrawOffscreen(const DrawList& list) override;
     Mixer& mixer() override { return *mixer_; }
     int screenWidth() const override { return kLogicalWidth; }
     int screenHeight() const override { return kLogicalHeight; }

@@ -8,12 +8,14 @@
 #include "engine/input/ScriptedPointer.h"
 #include "game/autoplay/Finger.h"
 #include "game/autoplay/PhasePlayer.h"
+#include "game/level/CameraFlash.h"
 #include "game/level/LevelDefinition.h"
 #include "game/level/LevelManager.h"
 #include "game/level/ShippedLevelWorld.h"
 #include "game/minigames/taping/TapingItem.h"
 #include "game/scenes/LevelLayout.h"
 #include "game/scenes/LevelToolKit.h"
+#include "game/state/PreferenceKeys.h"
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/IdleHint.h"
 #include "game/tools/ItemDragScript.h"
@@ -111,6 +113,43 @@ TEST_F(LevelSceneTest, TheCameraOnTheLastPageTakesThePhotoAndShowsTheNextPatient
     EXPECT_TRUE(flash.activeSelf());
     Seconds(0.6);
     EXPECT_FALSE(flash.activeSelf()) << "the white flash must clear";
+    EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+}
+
+// The picture the camera took comes in framed over the patient, above the next-patient button, and
+// the patient's card in the selection shows it from then on.
+TEST_F(LevelSceneTest, ThePhotoIsShownFramedAndKeptForThePatientsCard) {
+    drawn = true;
+    LevelManager& level = OpenLevel(2, true);
+    for (int page = 1; page < level.numberOfPhases; ++page) {
+        Tap(*level.nextPhaseButton);
+        Seconds(1);
+    }
+    const std::string key = std::string(prefkeys::PatientPhoto) + "2";
+    EXPECT_FALSE(prefs->HasKey(key));
+    GameObject& frame = Get("Canvas/LevelMenu/AnimationHolder/PhotoFrame");
+    EXPECT_FALSE(frame.activeSelf());
+    Tap(LevelManager::CameraButtonName);
+    EXPECT_TRUE(level.nextPatientButton->activeSelf()) << "the way on comes with the camera, as before";
+    Frames(2);
+    EXPECT_TRUE(OnDisk().HasKey(key)) << "kept at once";
+    Seconds(1.3);
+    EXPECT_TRUE(frame.activeInHierarchy());
+    const Image& photo =
+        *Get("Canvas/LevelMenu/AnimationHolder/PhotoFrame/Picture/Photo").GetComponent<Image>();
+    ASSERT_TRUE(photo.sprite && photo.sprite->picture);
+    EXPECT_EQ(photo.sprite->picture->pixels().width, CameraFlash::PhotoPixels);
+    EXPECT_GT(ScreenPointOf(Get("Canvas/LevelMenu/AnimationHolder/PhotoFrame/Picture")).y,
+              ScreenPointOf(*level.nextPatientButton).y + 300)
+        << "above the button";
+
+    Tap(*level.nextPatientButton);
+    Seconds(4);
+    ASSERT_EQ(Scene(), "CharacterSelect") << h->Log();
+    EXPECT_TRUE(
+        rt().Find("Canvas/CharacterSelectMenu/AnimationHolder/ScrollView/Content/Character2/Card/Photo"));
+    EXPECT_FALSE(
+        rt().Find("Canvas/CharacterSelectMenu/AnimationHolder/ScrollView/Content/Character1/Card/Photo"));
     EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
 }
 

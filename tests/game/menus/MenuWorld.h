@@ -69,7 +69,7 @@ class MenuWorld : public ::testing::Test {
         // As in a fresh process.
         ResetGameStatics();
         h = std::make_unique<Harness>();
-        systems = InstallSystems(h->runtime, nullptr);
+        systems = InstallSystems(h->runtime, drawn ? &h->backend : nullptr);
         h->runtime.SetPreferences(prefs.get());
         h->runtime.SetResources(&resources);
         ParentalGate::Install(h->runtime, &links);
@@ -201,6 +201,8 @@ class MenuWorld : public ::testing::Test {
 
     std::filesystem::path folder;
     std::unique_ptr<PreferenceStore> prefs;
+    // Frames are presented to the harness's headless backend, which also draws pictures asked of them.
+    bool drawn = false;
     Resources resources{ArtOnlyAssets()};
     RecordingLinkOpener links;
     std::unique_ptr<Harness> h;

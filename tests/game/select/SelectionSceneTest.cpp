@@ -126,6 +126,60 @@ INSTANTIATE_TEST_SUITE_P(Stores, SelectionReturn,
                                            ReturnCase{"NothingStored", "", 3, 3, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each treated patient's card shows the photo kept of it; a damaged, foreign or missing entry leaves
+// that card without a photo and says why, and the store keeps everything it held.
+TEST_F(SelectWorld, TreatedCardsShowTheirPhotosAndDamagedOnesAreLeftOut) {
+    tt::Pixels photo;
+    photo.width = photo.height = 80;
+    photo.rgba.assign(80 * 80 * 4, 200);
+    GlobalVariables::selectedCharacterIndex = 0;
+    GlobalVariables::StoreSelectedPhoto(*prefs, photo);
+    GlobalVariables::selectedCharacterIndex = 4;
+    GlobalVariables::StoreSelectedPhoto(*prefs, photo);  // of a patient not treated
+    const std::string photoKey = std::string(prefkeys::PatientPhoto);
+    prefs->SetString(photoKey + "1", "1:64:64:@@@@");
+    prefs->SetInt(photoKey + "2", 5);
+    prefs->SetString(prefkeys::TreatedPatients, "1,1,1,1,0,0,0,0,0,0");
+    Arrive();
+    ASSERT_TRUE(Settle()) << h->Log();
+    for (int k = 0; k < LevelSelectManager::CardCount; ++k) {
+        const Transform* pinned = CardButton(k).transform().Find("Photo");
+        EXPECT_EQ(pinned != nullptr, k == 0) << "card " << k;
+        if (!pinned) continue;
+        const Image& picture = *pinned->Find("Picture")->gameObject().GetComponent<Image>();
+        ASSERT_TRUE(picture.sprite && picture.sprite->picture);
+        EXPECT_EQ(picture.sprite->picture->pixels().width, GlobalVariables::PhotoSide) << "kept small";
+    }
+    EXPECT_TRUE(h->log.Contains(LogLevel::Warning, "The photo of patient 2 is left out"));
+    EXPECT_TRUE(h->log.Contains(LogLevel::Warning, "The photo of patient 3 is left out"));
+    EXPECT_FALSE(h->log.Contains(LogLevel::Warning, "The photo of patient 4")) << "none kept: nothing to say";
+    EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+    EXPECT_EQ(prefs->GetString(photoKey + "1"), "1:64:64:@@@@");
+    EXPECT_EQ(prefs->GetString(prefkeys::TreatedPatients), "1,1,1,1,0,0,0,0,0,0");
+}
+
+// The worst photos there can be, for every patient, keep the store small and come back whole.
+TEST_F(SelectWorld, EveryPatientsPhotoKeepsTheStoreSmall) {
+    std::uint32_t noise = 12345;
+    tt::Pixels photo;
+    photo.width = photo.height = 320;
+    for (int i = 0; i < 320 * 320; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            noise = noise * 1664525u + 1013904223u;
+            photo.rgba.push_back(std::uint8_t(noise >> 24));
+        }
+        photo.rgba.push_back(255);
+    }
+    for (int k = 0; k < LevelSelectManager::CardCount; ++k) {
+        GlobalVariables::selectedCharacterIndex = k;
+        GlobalVariables::StoreSelectedPhoto(*prefs, photo);
+    }
+    EXPECT_LT(std::filesystem::file_size(prefs->File()), 96u * 1024);
+    PreferenceStore again(prefs->File());
+    for (int k = 0; k < LevelSelectManager::CardCount; ++k)
+        EXPECT_TRUE(GlobalVariables::PatientPhoto(again, k));
+}
+
 // ---------------------------------------------------------------- dragging
 
 struct DragCase {
