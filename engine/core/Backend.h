@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/InputEvent.h"
+#include "engine/platform/Picture.h"
 
 namespace tt {
 
@@ -18,6 +19,10 @@ class Backend {
     // Appends the events that arrived since the last call.
     virtual void PollEvents(std::vector<InputEvent>& out) = 0;
     virtual void Present(const DrawList& list) = 0;
+    // The pictures a scene just loaded may draw, at about the sizes it draws them: a backend that makes
+    // pictures into textures makes them now, before the scene's first frame, rather than in the middle of
+    // play. The list may name a picture more than once.
+    virtual void PreparePictures(const std::vector<PictureSize>&) {}
     virtual Mixer& mixer() = 0;
     // Logical screen size in pixels and dots per inch.
     virtual int screenWidth() const = 0;

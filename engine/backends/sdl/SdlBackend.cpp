@@ -405,6 +405,11 @@ void SdlBackend::Present(const DrawList& list) {
         SDL_RenderFlush(renderer_);
 }
 
+void SdlBackend::PreparePictures(const std::vector<PictureSize>& pictures) {
+    if (!drawEveryFrame_) return;
+    drawer_->Prepare(pictures);
+}
+
 float SdlBackend::dpi() const {
     if (!window_) return 160;
     float diagonal = 0;

@@ -74,6 +74,8 @@ class SdlBackend : public Backend {
     // Draws the list, saves the captures asked for, and shows the frame. A window is not drawn while
     // minimised, nor when the list draws what it already shows (ShownFrame).
     void Present(const DrawList& list) override;
+    // Rasterises a loaded scene's pictures unless frames are not drawn (SdlDrawer::Prepare).
+    void PreparePictures(const std::vector<PictureSize>& pictures) override;
     Mixer& mixer() override { return *mixer_; }
     int screenWidth() const override { return kLogicalWidth; }
     int screenHeight() const override { return kLogicalHeight; }

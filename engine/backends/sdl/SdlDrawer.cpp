@@ -9,7 +9,6 @@
 #include "engine/backends/sdl/FontLibrary.h"
 
 namespace tt {
-
 namespace {
 
 SDL_Color ToColor(const glm::vec4& c) {
@@ -109,6 +108,15 @@ void SdlDrawer::Draw(const DrawList& list) {
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     if (software) SDL_RenderSetScale(renderer, scaleX, scaleY);
+}
+
+void SdlDrawer::Prepare(const std::vector<PictureSize>& pictures) {
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    float scale = std::max(scaleX, scaleY);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    textures.Prepare(pictures, scale > 0 ? scale : 1, float(std::max({width, height, 1})));
 }
 
 bool SdlDrawer::SetClip(const ClipRect& clip) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backends/sdl/TextCache.h"
 #include "engine/backends/sdl/TextureCache.h"
@@ -36,6 +37,8 @@ class SdlDrawer {
     SdlDrawer& operator=(const SdlDrawer&) = delete;
 
     void Draw(const DrawList& list);
+    // Makes textures of pictures about to be drawn (sizes in list pixels), see TextureCache::Prepare.
+    void Prepare(const std::vector<PictureSize>& pictures);
 
     TextureCache& Textures() { return textures; }
     TextCache& Texts() { return texts; }
