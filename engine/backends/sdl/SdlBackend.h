@@ -147,6 +147,7 @@ class SdlBackend : public Backend {
     int captureFailures_ = 0;
     int presentCount_ = 0;
     int drawnCount_ = 0;
+    std::size_t textureBytes_ = 0, pictureBytes_ = 0;  // the most the drawer held, in all and of pictures
 };
 
 }  // namespace tt
