@@ -14,17 +14,20 @@ class AudioClip {
     static constexpr int SampleRate = 44100;
 
     AudioClip(std::string name, std::vector<std::int16_t> samples);
+    // A clip that keeps only its length, for a mixer that only keeps time.
+    AudioClip(std::string name, std::size_t sampleCount);
 
     const std::string& Name() const { return name; }
     std::span<const std::int16_t> Samples() const { return samples; }
-    std::size_t SampleCount() const { return samples.size(); }
-    double Length() const { return double(samples.size()) / SampleRate; }
+    std::size_t SampleCount() const { return count; }
+    double Length() const { return double(count) / SampleRate; }
     // Unique per clip for the life of the process; backends key their converted copies on it.
     std::uint64_t Id() const { return id; }
 
   private:
     std::string name;
     std::vector<std::int16_t> samples;
+    std::size_t count;
     std::uint64_t id;
 };
 

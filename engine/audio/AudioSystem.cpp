@@ -44,6 +44,8 @@ void AudioSystem::SetMixer(Mixer* mixer) {
     for (Mixer::Channel c : open_) mixer_->CloseChannel(c);
     open_.clear();
     mixer_ = next;
+    // The system's own mixer stands in until one is set, so the clips follow only a mixer that is set.
+    if (mixer) clips_.SetKeepSamples(mixer->PlaysSamples());
     generation_ = nextGeneration++;
     mixer_->SetMasterVolume(masterVolume_);
 }

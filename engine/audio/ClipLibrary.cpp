@@ -98,10 +98,22 @@ AudioClipPtr ClipLibrary::Load(const std::string& name) const {
     return clip;
 }
 
+void ClipLibrary::SetKeepSamples(bool keep) {
+    keepSamples = keep;
+    if (keep && lengthsOnly) {
+        Clear();
+        lengthsOnly = false;
+    }
+}
+
 AudioClipPtr ClipLibrary::Get(std::string_view name) {
     if (auto it = clips.find(name); it != clips.end()) return it->second;
     std::string key(name);
     AudioClipPtr clip = Load(key);
+    if (!keepSamples && clip->SampleCount() > 0) {
+        clip = std::make_shared<const AudioClip>(clip->Name(), clip->SampleCount());
+        lengthsOnly = true;
+    }
     clips.emplace(std::move(key), clip);
     return clip;
 }

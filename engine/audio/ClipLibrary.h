@@ -37,6 +37,9 @@ class ClipLibrary {
 
     // Where synthesised clips are kept (null: nowhere); it must outlive the library.
     void SetCache(DataFiles* files) { cache = files; }
+    // Off, clips loaded from then on keep only their length (a mixer that only keeps time plays them);
+    // switched on again, clips kept so are forgotten, to be loaded again with their samples.
+    void SetKeepSamples(bool keep);
 
     AudioClipPtr Get(std::string_view name);
     bool IsLoaded(std::string_view name) const { return clips.find(name) != clips.end(); }
@@ -58,6 +61,8 @@ class ClipLibrary {
 
     std::function<const Resources*()> resources;
     DataFiles* cache = nullptr;
+    bool keepSamples = true;
+    bool lengthsOnly = false;  // some clip kept keeps only its length
     std::map<std::string, AudioClipPtr, std::less<>> clips;
     std::deque<std::string> queue;
 };

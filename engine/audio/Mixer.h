@@ -39,6 +39,9 @@ class Mixer {
     // Called once per frame with the frame's unscaled time. Mixers with a clock of their own (the
     // headless one) move it; mixers driven by a sound device may ignore it.
     virtual void Advance(double seconds) = 0;
+
+    // Whether it plays the clips' samples; a mixer that only keeps time needs their lengths alone.
+    virtual bool PlaysSamples() const { return true; }
 };
 
 }  // namespace tt

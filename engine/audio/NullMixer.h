@@ -32,6 +32,7 @@ class NullMixer : public Mixer {
     bool IsPlaying(Channel channel) const override;
     void SetVolume(Channel channel, float volume) override;
     void SetMuted(Channel channel, bool muted) override;
+    bool PlaysSamples() const override { return false; }
     void SetMasterVolume(float volume) override;
     void Advance(double seconds) override;
 

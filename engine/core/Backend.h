@@ -26,6 +26,10 @@ class Backend {
         (void)list;
         return std::nullopt;
     }
+    // The pictures a scene just loaded may draw, at about the sizes it draws them: a backend that makes
+    // pictures into textures makes them now, before the scene's first frame, rather than in the middle of
+    // play. The list may name a picture more than once.
+    virtual void PreparePictures(const std::vector<PictureSize>&) {}
     virtual Mixer& mixer() = 0;
     // Logical screen size in pixels and dots per inch.
     virtual int screenWidth() const = 0;

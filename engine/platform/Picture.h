@@ -44,4 +44,12 @@ class Picture {
 
 using PicturePtr = std::shared_ptr<const Picture>;
 
+// A picture and the size it is drawn at: the whole picture's width and height in screen pixels.
+struct PictureSize {
+    const Picture* picture = nullptr;
+    float width = 0, height = 0;
+    // Its object is active: drawn from the first frame on, not only once something shows it.
+    bool active = true;
+};
+
 }  // namespace tt

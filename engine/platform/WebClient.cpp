@@ -56,6 +56,18 @@ struct WebClient::Transfers {
     };
 
     CURLM* multi = nullptr;
+    bool started = false;
+
+    // The transfer library starts at the first request: a run that asks nothing of the network never
+    // loads its encryption tables.
+    bool Start() {
+        if (!started) {
+            started = true;
+            if (CurlReady()) multi = curl_multi_init();
+            if (!multi) Log::Error("WebClient: could not start; every request will fail");
+        }
+        return multi != nullptr;
+    }
     // A list, so a transfer's address (handed to curl's callbacks) never moves.
     std::list<Transfer> active;
 
@@ -79,10 +91,7 @@ struct WebClient::Transfers {
     }
 };
 
-WebClient::WebClient(WebLimits limits) : limits(limits), transfers(std::make_unique<Transfers>()) {
-    if (CurlReady()) transfers->multi = curl_multi_init();
-    if (!transfers->multi) Log::Error("WebClient: could not start; every request will fail");
-}
+WebClient::WebClient(WebLimits limits) : limits(limits), transfers(std::make_unique<Transfers>()) {}
 
 WebClient::~WebClient() {
     while (!transfers->active.empty()) {
@@ -99,7 +108,7 @@ std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) {
         request->Finish(why);
         return request;
     }
-    CURL* easy = transfers->multi ? curl_easy_init() : nullptr;
+    CURL* easy = transfers->Start() ? curl_easy_init() : nullptr;
     if (!easy) {
         request->Finish("web client unavailable");
         return request;

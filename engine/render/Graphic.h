@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/Sprite.h"
 
@@ -19,6 +20,16 @@ class SpriteTarget {
     virtual ~SpriteTarget() = default;
     virtual SpritePtr GetSprite() const = 0;
     virtual void SetSprite(SpritePtr sprite) = 0;
+};
+
+// A component that draws pictures, asked when a scene loads what it would draw now, at the size it would
+// draw it, whether or not its object is active or on screen (a hidden panel, a cover waiting above the
+// screen): the backend makes those pictures ready before the scene's first frame.
+class PictureSource {
+  public:
+    virtual ~PictureSource() = default;
+    // `worldToScreen`: world to screen pixels through the main camera.
+    virtual void ListPictures(const glm::mat4& worldToScreen, std::vector<PictureSize>& out) const = 0;
 };
 
 // Opacity of a whole subtree (the interface's fade group).

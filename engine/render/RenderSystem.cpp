@@ -173,6 +173,24 @@ void RenderSystem::AnswerPictures() {
     pictures_.clear();
 }
 
+void RenderSystem::SceneLoaded(Runtime& runtime, Scene&) {
+    if (!backend_) return;
+    Camera* main = mainCamera();
+    RenderQueue view;
+    view.Begin(screen_, main ? *main : defaultCamera_);
+    std::vector<PictureSize> pictures;
+    runtime.ForEachObject(
+        [&](GameObject& o) {
+            std::size_t first = pictures.size();
+            for (auto& c : o.components())
+                if (auto* source = dynamic_cast<const PictureSource*>(c.get()))
+                    source->ListPictures(view.worldToScreen(), pictures);
+            for (std::size_t i = first; i < pictures.size(); ++i) pictures[i].active = o.activeInHierarchy();
+        },
+        true);
+    backend_->PreparePictures(pictures);
+}
+
 std::vector<DrawQuad> RenderSystem::VisibleQuadsOf(const GameObject& object) const {
     std::vector<DrawQuad> out;
     for (const DrawItem& item : drawList_.items)

@@ -66,6 +66,9 @@ class RenderSystem : public RuntimeSystem {
 
     void BeginFrame(Runtime& runtime) override;
     void Draw(Runtime& runtime) override;
+    // Hands the backend every picture the loaded scenes' objects may draw (PictureSource), hidden ones
+    // included, at the size they would be drawn now.
+    void SceneLoaded(Runtime& runtime, Scene& scene) override;
 
   private:
     struct Slot {

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Picture.h"
 
@@ -21,6 +22,10 @@ struct Sprite {
                                                glm::vec2 pivot = {0.5f, 0.5f});
     // Size in world units.
     glm::vec2 WorldSize() const { return {rect.z / pixelsPerUnit, rect.w / pixelsPerUnit}; }
+    // The whole picture's size on screen when the sprite's rectangle is drawn with these corners (screen
+    // pixels); nothing when the sprite has no picture or is drawn without area.
+    void ListShown(glm::vec2 lowerLeft, glm::vec2 lowerRight, glm::vec2 upperLeft,
+                   std::vector<PictureSize>& out) const;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;

@@ -71,4 +71,13 @@ void SpriteRenderer::Submit(RenderQueue& queue, const Camera& camera, const Scre
     queue.AddQuad({sortingLayer, sortingOrder, depth}, q);
 }
 
+void SpriteRenderer::ListPictures(const glm::mat4& worldToScreen, std::vector<PictureSize>& out) const {
+    if (!sprite) return;
+    const glm::mat4 toScreen = worldToScreen * transform().localToWorldMatrix();
+    glm::vec2 local[4];
+    LocalCorners(*sprite, flipX, flipY, local);
+    auto screen = [&](int i) { return glm::vec2(toScreen * glm::vec4(local[i], 0, 1)); };
+    sprite->ListShown(screen(0), screen(1), screen(3), out);
+}
+
 }  // namespace tt

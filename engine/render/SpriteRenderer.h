@@ -14,7 +14,8 @@ namespace tt {
 class SpriteRenderer : public Behaviour<SpriteRenderer>,
                        public RenderContributor,
                        public ColorTarget,
-                       public SpriteTarget {
+                       public SpriteTarget,
+                       public PictureSource {
   public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(SpritePtr sprite) : sprite(std::move(sprite)) {}
@@ -40,6 +41,7 @@ class SpriteRenderer : public Behaviour<SpriteRenderer>,
     static void ApplySprite(const Sprite& sprite, DrawQuad& quad);
 
     void Submit(RenderQueue& queue, const Camera& camera, const Screen& screen) override;
+    void ListPictures(const glm::mat4& worldToScreen, std::vector<PictureSize>& out) const override;
     void OnEnable() override;
     void OnDisable() override;
 };

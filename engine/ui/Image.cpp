@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawContext.h"
 
@@ -30,6 +32,21 @@ Rect Image::DrawnRect(Rect r) const {
 
 void Image::Build(UiDrawContext& ctx) const {
     ctx.AddQuad(DrawnRect(ctx.rect), sprite.get(), color * tint());
+}
+
+void Image::ListPictures(const glm::mat4&, std::vector<PictureSize>& out) const {
+    const RectTransform* rt = rectTransform();
+    if (!sprite || !rt) return;
+    // The nearest canvas above, switched on or not: a hidden panel's canvas shows it as it will be shown.
+    const Canvas* canvas = nullptr;
+    for (const Transform* t = &transform(); t && !canvas; t = t->parent())
+        canvas = t->gameObject().GetComponent<Canvas>();
+    if (!canvas) return;
+    Rect r = DrawnRect(rt->rect());
+    auto screen = [&](float x, float y) {
+        return canvas->WorldToScreen(transform().TransformPoint({x, y, 0}));
+    };
+    sprite->ListShown(screen(r.x, r.y), screen(r.x + r.width, r.y), screen(r.x, r.y + r.height), out);
 }
 
 }  // namespace tt

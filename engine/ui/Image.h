@@ -7,7 +7,7 @@ namespace tt {
 
 // A sprite stretched over the object's rectangle, tinted by its colour; without a sprite, a solid
 // rectangle of its colour.
-class Image : public Behaviour<Image, UiGraphic>, public SpriteTarget {
+class Image : public Behaviour<Image, UiGraphic>, public SpriteTarget, public PictureSource {
   public:
     Image() = default;
     explicit Image(SpritePtr sprite) : sprite(std::move(sprite)) {}
@@ -23,6 +23,7 @@ class Image : public Behaviour<Image, UiGraphic>, public SpriteTarget {
     Rect DrawnRect() const;
     Rect DrawnRect(Rect rect) const;
     void Build(UiDrawContext& ctx) const override;
+    void ListPictures(const glm::mat4& worldToScreen, std::vector<PictureSize>& out) const override;
 };
 
 }  // namespace tt

@@ -15,9 +15,11 @@ double FramePacer::Wait(double now, bool shownAndWaited) {
 void FramePacer::Started(double now) {
     if (started_) {
         double ms = (now - last_) * 1000;
-        ++quarterMs_[std::size_t(std::clamp(ms * 4, 0.0, double(quarterMs_.size() - 1)))];
-        ++frames_;
-        longest_ = std::max(longest_, ms);
+        all_.Add(ms);
+        if (sceneFrames_ > 0)
+            --sceneFrames_;
+        else
+            play_.Add(ms);
     }
     if (started_ && !held_) {
         average_ += (now - last_ - average_) * 0.1;
@@ -36,16 +38,27 @@ void FramePacer::Touched(double now) {
     due_ = std::min(due_, last_ + kPeriod);  // a resting frame's wait ends with the touch
 }
 
+void FramePacer::Tally::Add(double ms) {
+    ++quarterMs[std::size_t(std::clamp(ms * 4, 0.0, double(quarterMs.size() - 1)))];
+    ++frames;
+    longest = std::max(longest, ms);
+    if (ms > 33) ++over33;
+}
+
+double FramePacer::Tally::Percentile(double p) const {
+    int rank = int(std::ceil(p * frames)), seen = 0;
+    for (std::size_t i = 0; i < quarterMs.size(); ++i)
+        if ((seen += quarterMs[i]) >= rank) return double(i) / 4;
+    return longest;
+}
+
 std::string FramePacer::Summary() const {
-    auto percentile = [&](double p) {
-        int rank = int(std::ceil(p * frames_)), seen = 0;
-        for (std::size_t i = 0; i < quarterMs_.size(); ++i)
-            if ((seen += quarterMs_[i]) >= rank) return double(i) / 4;
-        return longest_;
-    };
-    char text[128];
-    std::snprintf(text, sizeof text, "%d frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms",
-                  frames_, percentile(0.5), percentile(0.99), longest_);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%d frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms; after scenes' first "
+                  "frames: 99th percentile %.2f ms, longest %.2f ms, %d over 33 ms",
+                  all_.frames, all_.Percentile(0.5), all_.Percentile(0.99), all_.longest,
+                  play_.Percentile(0.99), play_.longest, play_.over33);
     return text;
 }
 

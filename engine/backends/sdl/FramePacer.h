@@ -36,26 +36,37 @@ class FramePacer {
 
     // Whether frames come at the resting pace at `now`.
     bool Resting(double now) const { return started_ && now - touched_ >= kRestAfter; }
+    // A scene was loaded in this frame: the time to the next frame and the one after (the scene's first
+    // frame) are left out of the figures of play.
+    void SceneLoaded() { sceneFrames_ = 2; }
 
     // Whether presents are still taken to wait for the display.
     bool vsyncBelieved() const { return vsync_; }
 
-    // Milliseconds between frame starts so far: "F frames, median M ms, 99th percentile P ms, longest L ms"
-    // (to a quarter of a millisecond).
+    // Milliseconds between frame starts so far: "F frames, median M ms, 99th percentile P ms, longest L ms;
+    // after scenes' first frames: 99th percentile P ms, longest L ms, N over 33 ms" (to a quarter of a
+    // millisecond).
     std::string Summary() const;
 
   private:
     bool vsync_;
     bool started_ = false;
-    bool held_ = false;                  // this frame was held here rather than by the display
-    double due_ = 0;                     // when this frame was due
-    double touched_ = 0;                 // the last touch, or the first frame
-    double last_ = 0;                    // when the previous frame started
-    double average_ = kPeriod;           // between frames the display held, smoothed
-    int watched_ = 0;                    // frames the display held so far
-    std::array<int, 1024> quarterMs_{};  // frames by time since the previous one; the last bucket: longer
-    int frames_ = 0;
-    double longest_ = 0;
+    bool held_ = false;         // this frame was held here rather than by the display
+    double due_ = 0;            // when this frame was due
+    double touched_ = 0;        // the last touch, or the first frame
+    double last_ = 0;           // when the previous frame started
+    double average_ = kPeriod;  // between frames the display held, smoothed
+    int watched_ = 0;           // frames the display held so far
+    struct Tally {
+        std::array<int, 1024> quarterMs{};  // frames by time since the previous one; the last bucket: longer
+        int frames = 0;
+        double longest = 0;
+        int over33 = 0;
+        void Add(double ms);
+        double Percentile(double p) const;
+    };
+    Tally all_, play_;  // every frame; those after a scene's first frame
+    int sceneFrames_ = 0;
 };
 
 }  // namespace tt

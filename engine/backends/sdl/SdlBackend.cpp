@@ -169,8 +169,9 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
 
 SdlBackend::~SdlBackend() {
     if (window_ && clockStarted_)
-        Log::Info("Window: " + std::to_string(drawnCount_) +
-                  " frames drawn; between frames: " + pacer_.Summary());
+        Log::Info("Window: " + std::to_string(drawnCount_) + " frames drawn; between frames: " +
+                  pacer_.Summary() + "; textures at most " + std::to_string(textureBytes_ >> 20) +
+                  " MiB, of pictures " + std::to_string(pictureBytes_ >> 20) + " MiB");
     drawer_.reset();  // its textures belong to the renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -387,6 +388,8 @@ void SdlBackend::Present(const DrawList& list) {
     presented_ = false;
     if (window_ && captures_.empty() && (minimized_ || shown_.Unchanged(list))) return;
     drawer_->Draw(list);
+    textureBytes_ = std::max(textureBytes_, drawer_->TextureBytes());
+    pictureBytes_ = std::max(pictureBytes_, drawer_->Textures().Bytes());
     if (window_) shown_.Shown(list);
     presented_ = true;
     ++drawnCount_;
@@ -435,6 +438,12 @@ std::optional<Pixels> SdlBackend::DrawOffscreen(const DrawList& list) {
     SDL_SetRenderTarget(renderer_, previous);
     SDL_DestroyTexture(target);
     return out;
+}
+
+void SdlBackend::PreparePictures(const std::vector<PictureSize>& pictures) {
+    pacer_.SceneLoaded();
+    if (!drawEveryFrame_) return;
+    drawer_->Prepare(pictures);
 }
 
 float SdlBackend::dpi() const {

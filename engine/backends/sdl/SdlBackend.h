@@ -76,6 +76,8 @@ class SdlBackend : public Backend {
     void Present(const DrawList& list) override;
     // Into a texture of the list's size, read back at once.
     std::optional<Pixels> DrawOffscreen(const DrawList& list) override;
+    // Rasterises a loaded scene's pictures unless frames are not drawn (SdlDrawer::Prepare).
+    void PreparePictures(const std::vector<PictureSize>& pictures) override;
     Mixer& mixer() override { return *mixer_; }
     int screenWidth() const override { return kLogicalWidth; }
     int screenHeight() const override { return kLogicalHeight; }
@@ -147,6 +149,7 @@ class SdlBackend : public Backend {
     int captureFailures_ = 0;
     int presentCount_ = 0;
     int drawnCount_ = 0;
+    std::size_t textureBytes_ = 0, pictureBytes_ = 0;  // the most the drawer held, in all and of pictures
 };
 
 }  // namespace tt

@@ -9,7 +9,6 @@
 #include "engine/backends/sdl/FontLibrary.h"
 
 namespace tt {
-
 namespace {
 
 SDL_Color ToColor(const glm::vec4& c) {
@@ -92,6 +91,9 @@ void SdlDrawer::Draw(const DrawList& list) {
     exactBudget = std::size_t(double(ExactBudgetBytes) * double(std::max(1.f, unit * unit)));
     textures.Collect();
     ++frame;
+    // Sizes of what is no longer drawn are forgotten now and then.
+    if (frame % 600 == 0)
+        std::erase_if(shownSizes, [&](const auto& s) { return s.second.frame + 2 < frame; });
 
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_Color clear = ToColor(list.clearColor);
@@ -109,6 +111,15 @@ void SdlDrawer::Draw(const DrawList& list) {
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     if (software) SDL_RenderSetScale(renderer, scaleX, scaleY);
+}
+
+void SdlDrawer::Prepare(const std::vector<PictureSize>& pictures) {
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    float scale = std::max(scaleX, scaleY);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    textures.Prepare(pictures, scale > 0 ? scale : 1, float(std::max({width, height, 1})));
 }
 
 bool SdlDrawer::SetClip(const ClipRect& clip) {
@@ -137,14 +148,15 @@ void SdlDrawer::DrawQuad(const tt::DrawQuad& quad, float scale) {
         float height = glm::length(quad.corners[3] - quad.corners[0]) / std::max(span.y, 1e-3f) * scale;
         texture = textures.Get(*quad.picture, width, height);
         if (!texture) return;  // already logged; a solid block in its place would mislead
-        if (software && CopyQuad(texture, quad.picture->id(), quad.corners, quad.uvMin, quad.uvMax, color))
+        if (software &&
+            CopyQuad(texture, quad.picture->id(), quad.objectId, quad.corners, quad.uvMin, quad.uvMax, color))
             return;
     }
     DrawCorners(renderer, texture, quad.corners, quad.uvMin, quad.uvMax, color, screenHeight, unit);
 }
 
-bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::vec2 (&corners)[4],
-                         glm::vec2 uvMin, glm::vec2 uvMax, SDL_Color color) {
+bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, std::uint32_t object,
+                         const glm::vec2 (&corners)[4], glm::vec2 uvMin, glm::vec2 uvMax, SDL_Color color) {
     SDL_FRect rect;
     double degrees = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
@@ -165,6 +177,12 @@ bool SdlDrawer::CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::
     int mirror = degrees == 0 ? int(flip) : 0;
     const Exact* exactCopy = nullptr;
     const Exact* turned = nullptr;
+    // An object's picture changing size from frame to frame (a scale tween) is scaled as it is drawn until
+    // it holds still: a copy made for every step costs more than the scaling it would save.
+    auto [at, first] = shownSizes.try_emplace(source * 1000003u + object);
+    Shown& shown = at->second;
+    holdCopies = !first && shown.frame + 1 == frame && (shown.width != width || shown.height != height);
+    shown = {width, height, frame};
     if (width * height <= 4096 * 4096) {
         if (degrees != 0) {
             // A turned picture is turned once into a copy of its own, so that a steady frame only blends it;
@@ -231,7 +249,7 @@ const SdlDrawer::Exact* SdlDrawer::ExactCopy(std::uint64_t source, SDL_Texture* 
     ExactKey key = KeyOf(source, from, uvMin, uvMax, width, height, flip);
     std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     if (const Exact* found = Found(key)) return found;
-    if (!Room(bytes)) return nullptr;
+    if (holdCopies || !Room(bytes)) return nullptr;
     SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!copy) return nullptr;
     // Scaled smoothly once, without blending, into the copy; the renderer keeps the window's own viewport,
@@ -335,7 +353,7 @@ const SdlDrawer::Exact* SdlDrawer::TurnedCopy(const Exact& upright, const ExactK
     const double radians = degrees * (3.14159265358979323846 / 180), c = std::cos(radians),
                  s = std::sin(radians);
     std::size_t bytes = std::size_t(boxWidth) * std::size_t(boxHeight) * 4;
-    if (!Room(bytes) || bytes > std::size_t(4096) * 4096 * 4) return nullptr;
+    if (holdCopies || !Room(bytes) || bytes > std::size_t(4096) * 4096 * 4) return nullptr;
 
     Uint32 format = 0;
     if (SDL_QueryTexture(upright.texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
@@ -372,6 +390,7 @@ void SdlDrawer::ClearCaches() {
     exact.clear();
     exactByKey.clear();
     exactBytes = 0;
+    shownSizes.clear();
     textures.Clear();
     texts.Clear();
 }
@@ -400,7 +419,8 @@ void SdlDrawer::DrawText(const tt::DrawText& text, float scale) {
     glm::vec2 lowerLeft = text.origin + ux * x + uy * y;
     const glm::vec2 corners[4] = {lowerLeft, lowerLeft + ux * width, lowerLeft + ux * width + uy * height,
                                   lowerLeft + uy * height};
-    if (software && CopyQuad(rendered.texture, kTextSource | rendered.id, corners, {0, 0}, {1, 1}, color))
+    if (software &&
+        CopyQuad(rendered.texture, kTextSource | rendered.id, text.objectId, corners, {0, 0}, {1, 1}, color))
         return;
     DrawCorners(renderer, rendered.texture, corners, {0, 0}, {1, 1}, color, screenHeight, unit);
 }

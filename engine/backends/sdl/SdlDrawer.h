@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backends/sdl/TextCache.h"
 #include "engine/backends/sdl/TextureCache.h"
@@ -36,20 +37,25 @@ class SdlDrawer {
     SdlDrawer& operator=(const SdlDrawer&) = delete;
 
     void Draw(const DrawList& list);
+    // Makes textures of pictures about to be drawn (sizes in list pixels), see TextureCache::Prepare.
+    void Prepare(const std::vector<PictureSize>& pictures);
 
     TextureCache& Textures() { return textures; }
     TextCache& Texts() { return texts; }
     // Drops every texture made so far (the renderer lost them, or memory is short).
     void ClearCaches();
     std::size_t ExactCopyCount() const { return exact.size(); }
+    // Bytes of every texture it holds: pictures, texts and copies at the size shown.
+    std::size_t TextureBytes() const { return textures.Bytes() + texts.Bytes() + exactBytes; }
 
   private:
     // `scale`: the window's pixels per list pixel.
     void DrawQuad(const tt::DrawQuad& quad, float scale);
     // The software renderer's fast path for a texture (of a picture or a text, `source` telling which) shown
     // as a rectangle; false when it does not apply.
-    bool CopyQuad(SDL_Texture* texture, std::uint64_t source, const glm::vec2 (&corners)[4], glm::vec2 uvMin,
-                  glm::vec2 uvMax, SDL_Color color);
+    // `object`: the object that drew it (DrawQuad::objectId).
+    bool CopyQuad(SDL_Texture* texture, std::uint64_t source, std::uint32_t object,
+                  const glm::vec2 (&corners)[4], glm::vec2 uvMin, glm::vec2 uvMax, SDL_Color color);
     // The part of the texture shown (uv, `part` in texture pixels) scaled once to exactly width x height
     // pixels, kept in least-recently-used order within the budget; null when it cannot be made or the
     // budget is full of copies this frame uses. `flip` (SDL_RendererFlip bits) mirrors the copy.
@@ -113,6 +119,13 @@ class SdlDrawer {
     std::list<Exact> exact;  // most recently used first
     std::unordered_map<ExactKey, std::list<Exact>::iterator, ExactKeyHash> exactByKey;
     std::size_t exactBytes = 0;
+    // The size each source was last shown at by each object, in the software renderer's pixels, and when.
+    struct Shown {
+        int width = 0, height = 0;
+        std::uint64_t frame = 0;
+    };
+    std::unordered_map<std::uint64_t, Shown> shownSizes;
+    bool holdCopies = false;  // the quad being drawn changes size: no new copy is made for it
 };
 
 }  // namespace tt

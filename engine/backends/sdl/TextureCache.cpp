@@ -131,7 +131,8 @@ void TextureCache::Collect() {
     for (Job& job : finished) {
         asked.erase(job.key);
         if (!job.surface) {
-            // The texture standing in for it goes on being drawn.
+            // The texture standing in for it goes on being drawn; a picture with none is not tried again.
+            if (!sidesOf.count(job.key.picture)) failed.insert(job.key.picture);
             Log::Error("Picture '" + job.name + "' cannot be rasterised: " + job.error);
             continue;
         }
@@ -175,27 +176,114 @@ std::string TextureCache::SvgAtSize(const std::string& svg, float naturalWidth, 
     return out.str();
 }
 
-SDL_Texture* TextureCache::Get(const Picture& picture, float width, float height) {
-    if (failed.count(picture.id())) return nullptr;
-    int side = 0;
-    if (picture.kind() == Picture::Kind::Svg) {
-        float naturalWidth = std::max(picture.width(), 1e-3f),
-              naturalHeight = std::max(picture.height(), 1e-3f);
-        side = BucketSide(std::max(width / naturalWidth, height / naturalHeight) *
-                          std::max(naturalWidth, naturalHeight));
-    }
-    Key key{picture.id(), side};
-    auto found = byKey.find(key);
+int TextureCache::SideFor(const Picture& picture, float width, float height) {
+    if (picture.kind() != Picture::Kind::Svg) return 0;
+    float naturalWidth = std::max(picture.width(), 1e-3f), naturalHeight = std::max(picture.height(), 1e-3f);
+    return BucketSide(std::max(width / naturalWidth, height / naturalHeight) *
+                      std::max(naturalWidth, naturalHeight));
+}
+
+SDL_Texture* TextureCache::Serving(std::uint64_t picture, int side) {
+    auto found = byKey.find(Key{picture, side});
     if (found == byKey.end() && side > 0)
-        if (auto sides = sidesOf.find(picture.id()); sides != sidesOf.end()) {
+        if (auto sides = sidesOf.find(picture); sides != sidesOf.end()) {
             // The smallest texture made for a larger drawing, up to twice as large, serves this one: a
             // picture shrinking or drawn at several sizes is not rasterised again for each.
             int best = 0;
             for (int made : sides->second)
                 if (made > side && made <= 2 * side && (best == 0 || made < best)) best = made;
-            if (best) found = byKey.find(Key{picture.id(), best});
+            if (best) found = byKey.find(Key{picture, best});
         }
-    if (found == byKey.end() && side > 0 && worker)
+    if (found == byKey.end()) return nullptr;
+    entries.splice(entries.begin(), entries, found->second);
+    return found->second->texture;
+}
+
+void TextureCache::Prepare(const std::vector<PictureSize>& pictures, float scale, float maxSide) {
+    // Each picture once, at the largest size listed: its texture serves the smaller ones.
+    std::unordered_map<std::uint64_t, std::size_t> largest;
+    std::vector<PictureSize> wanted;
+    for (const PictureSize& p : pictures) {
+        if (!p.picture || failed.count(p.picture->id())) continue;
+        auto [at, fresh] = largest.try_emplace(p.picture->id(), wanted.size());
+        if (fresh) {
+            wanted.push_back(p);
+        } else {
+            PictureSize& kept = wanted[at->second];
+            bool active = kept.active || p.active;
+            if (p.width * p.height > kept.width * kept.height) kept = p;
+            kept.active = active;
+        }
+    }
+    struct Todo {
+        const Picture* picture;
+        int side;
+        double pixels;
+    };
+    std::vector<Todo> todo;
+    // Active objects' pictures first: they are drawn in the first frame anyway.
+    std::stable_partition(wanted.begin(), wanted.end(), [](const PictureSize& p) { return p.active; });
+    // What the scene's pictures take; the rest of the budget is the older scenes' to lose.
+    std::size_t used = 0;
+    for (const PictureSize& p : wanted) {
+        const Picture& picture = *p.picture;
+        // Larger than the screen it is shown smaller later, or made at its size beside the frames.
+        float k = std::min(1.f, maxSide / std::max({p.width * scale, p.height * scale, 1.f}));
+        int side = SideFor(picture, p.width * scale * k, p.height * scale * k);
+        int w = picture.kind() == Picture::Kind::Svg ? 0 : picture.pixels().width,
+            h = picture.kind() == Picture::Kind::Svg ? 0 : picture.pixels().height;
+        if (side > 0) SvgSize(picture, side, w, h);
+        std::size_t size = std::size_t(w) * std::size_t(h) * 4;
+        if (!p.active && used + size > budget) continue;
+        used += size;
+        // A picture with a texture already is drawn at once, another size being made beside the frames.
+        if (Serving(picture.id(), side) || sidesOf.count(picture.id()) ||
+            asked.count(Key{picture.id(), side}))
+            continue;
+        todo.push_back({&picture, side, double(w) * double(h)});
+    }
+    // Largest first, each to whichever of this thread and the worker has less to do so far.
+    std::sort(todo.begin(), todo.end(), [](const Todo& a, const Todo& b) { return a.pixels > b.pixels; });
+    double here = 0, there = 0;
+    std::vector<const Todo*> mine;
+    for (const Todo& t : todo) {
+        bool toWorker =
+            worker && t.side > 0 && t.picture->width() > 0 && t.picture->height() > 0 && there < here;
+        if (!toWorker) {
+            mine.push_back(&t);
+            here += t.pixels;
+            continue;
+        }
+        there += t.pixels;
+        Key key{t.picture->id(), t.side};
+        asked.insert(key);
+        Job job{key, t.picture->name(), t.picture->svg(), t.picture->width(), t.picture->height(), 0, 0};
+        SvgSize(*t.picture, t.side, job.width, job.height);
+        {
+            std::lock_guard lock(worker->mutex);
+            worker->jobs.push_back(std::move(job));
+        }
+        worker->changed.notify_all();
+    }
+    for (const Todo* t : mine) {
+        if (SDL_Texture* texture = Make(*t->picture, t->side))
+            Keep(Key{t->picture->id(), t->side}, texture);
+        else
+            failed.insert(t->picture->id());
+    }
+    if (there > 0) {
+        Finish();
+        Collect();
+    }
+}
+
+SDL_Texture* TextureCache::Get(const Picture& picture, float width, float height) {
+    if (failed.count(picture.id())) return nullptr;
+    int side = SideFor(picture, width, height);
+    Key key{picture.id(), side};
+    if (SDL_Texture* texture = Serving(picture.id(), side)) return texture;
+    auto found = byKey.end();
+    if (side > 0 && worker)
         if (auto sides = sidesOf.find(picture.id()); sides != sidesOf.end() && !sides->second.empty()) {
             // Made on the worker; the texture nearest in size stands in until it is collected.
             if (asked.insert(key).second) {
@@ -290,18 +378,25 @@ SDL_Texture* TextureCache::Make(const Picture& picture, int side) {
 }
 
 void TextureCache::Evict() {
-    // The newest entry always stays, even when it alone is over the budget: it is about to be drawn.
-    while (bytes > budget && entries.size() > 1) {
-        Entry& last = entries.back();
-        SDL_DestroyTexture(last.texture);
-        bytes -= last.bytes;
-        byKey.erase(last.key);
-        if (auto sides = sidesOf.find(last.key.picture); sides != sidesOf.end()) {
-            std::erase(sides->second, last.key.side);
+    auto drop = [&](std::list<Entry>::iterator it) {
+        SDL_DestroyTexture(it->texture);
+        bytes -= it->bytes;
+        byKey.erase(it->key);
+        if (auto sides = sidesOf.find(it->key.picture); sides != sidesOf.end()) {
+            std::erase(sides->second, it->key.side);
             if (sides->second.empty()) sidesOf.erase(sides);
         }
-        entries.pop_back();
+        return entries.erase(it);
+    };
+    // Sizes of a picture that has another go first, least recently used first: a picture's last texture is
+    // remade at once when it is drawn again, another size beside the frames while the other stands in.
+    for (auto it = std::prev(entries.end()); bytes > budget && it != entries.begin();) {
+        auto sides = sidesOf.find(it->key.picture);
+        bool spare = sides != sidesOf.end() && sides->second.size() > 1;
+        it = spare ? std::prev(drop(it)) : std::prev(it);
     }
+    // The newest entry always stays, even when it alone is over the budget: it is about to be drawn.
+    while (bytes > budget && entries.size() > 1) drop(std::prev(entries.end()));
 }
 
 void TextureCache::Clear() {

@@ -37,6 +37,11 @@ class TextureCache {
     // the larger scale of the two wins). Null when the picture cannot be made into a texture; that is logged
     // once per picture. The texture stays valid until the next call.
     SDL_Texture* Get(const Picture& picture, float width, float height);
+    // Makes the first texture of each picture that has none, at the largest size it is listed at (sizes in
+    // screen pixels times `scale`, no side over `maxSide`), so that drawing it later never waits for it:
+    // the pictures of active objects all, those of inactive ones while the budget has room for them. With
+    // the thread on, it rasterises part of them beside this one; either way they are kept when this returns.
+    void Prepare(const std::vector<PictureSize>& pictures, float scale, float maxSide);
 
     // Longest side in pixels an SVG is rasterised at when its longest side is drawn at `side` pixels.
     static int BucketSide(float side);
@@ -84,6 +89,10 @@ class TextureCache {
     struct Job;
     struct Worker;
 
+    // The bucketed side an SVG picture is made at for a drawing of width x height; 0 for pixel pictures.
+    static int SideFor(const Picture& picture, float width, float height);
+    // The texture made for a drawing of `side` or one made for a larger drawing that serves it; null if none.
+    SDL_Texture* Serving(std::uint64_t picture, int side);
     SDL_Texture* Make(const Picture& picture, int side);
     // Enters a new texture and evicts what the budget no longer holds; answers the texture.
     SDL_Texture* Keep(const Key& key, SDL_Texture* texture);

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/audio/NullMixer.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFiles.h"
 #include "engine/platform/Log.h"
@@ -193,6 +194,31 @@ TEST_F(ClipLibraryTest, TheAudioSystemsLibraryReadsTheRuntimesAssetsAndWorksTheQ
     EXPECT_TRUE(audio.clips().IsLoaded("ButtonClick"));
     EXPECT_DOUBLE_EQ(audio.clips().Get("Music")->Length(), 1.0);
     EXPECT_FALSE(h.log.Contains(LogLevel::Warning, "")) << h.Log();
+}
+
+// A mixer that only keeps time needs the clips' lengths alone; one that plays them gets their samples back.
+TEST_F(ClipLibraryTest, ForAMixerThatOnlyKeepsTimeClipsKeepTheirLengthsWithoutSamples) {
+    test::Harness h;
+    AudioSystem& audio = h.runtime.AddSystem<AudioSystem>(h.runtime);
+    Resources resources(root);
+    h.runtime.SetResources(&resources);
+    const double length = ClipLibrary(&resources).Get("Music")->Length();
+
+    NullMixer timeOnly;
+    audio.SetMixer(&timeOnly);
+    AudioClipPtr kept = audio.clips().Get("Music");
+    EXPECT_DOUBLE_EQ(kept->Length(), length);
+    EXPECT_TRUE(kept->Samples().empty());
+    audio.SetMixer(nullptr);
+    EXPECT_TRUE(audio.clips().Get("Music")->Samples().empty()) << "the own mixer does not change it";
+
+    struct Playing : NullMixer {
+        bool PlaysSamples() const override { return true; }
+    } playing;
+    audio.SetMixer(&playing);
+    AudioClipPtr full = audio.clips().Get("Music");
+    EXPECT_DOUBLE_EQ(full->Length(), length);
+    EXPECT_EQ(full->Samples().size(), full->SampleCount());
 }
 
 TEST_F(ClipLibraryTest, APlayerNamingItsClipSynthesisesItAtItsFirstPlay) {

@@ -227,6 +227,28 @@ TEST(SdlDrawer, ScaledWindowCopiesEachPictureAndTextOnceAtItsSize) {
     EXPECT_EQ(canvas.drawer->ExactCopyCount(), copies) << "a steady frame makes no copy";
 }
 
+TEST(SdlDrawer, APictureChangingSizeIsScaledAsItIsDrawnAndCopiedOnceItHoldsStill) {
+    auto red = SolidSvg("#ff0000");
+    Canvas canvas(64, 64);
+    auto drawAt = [&](float side) {
+        canvas.list.Clear();
+        DrawQuad quad = Quad(red.get(), {10, 10}, {side, side});
+        quad.objectId = 5;
+        canvas.list.AddQuad(quad);
+        canvas.Draw();
+    };
+    drawAt(20);
+    EXPECT_EQ(canvas.drawer->ExactCopyCount(), 1u) << "first shown: copied";
+    for (float side : {22.f, 24.f, 26.f}) {
+        drawAt(side);
+        EXPECT_EQ(canvas.drawer->ExactCopyCount(), 1u) << "growing: no copy for " << side;
+        EXPECT_TRUE(Near(canvas.At(10 + int(side) - 2, 20), Red)) << side;
+        EXPECT_TRUE(Near(canvas.At(10 + int(side) + 1, 20), White)) << side;
+    }
+    drawAt(26);
+    EXPECT_EQ(canvas.drawer->ExactCopyCount(), 2u) << "held still: copied";
+}
+
 TEST(SdlDrawer, ClipRectCutsItsItemOnly) {
     auto red = SolidSvg("#ff0000");
     Canvas canvas(64, 64);

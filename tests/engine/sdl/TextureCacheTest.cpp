@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "engine/backends/sdl/TextureCache.h"
 #include "engine/platform/Log.h"
@@ -138,6 +139,63 @@ TEST_F(TextureCacheTest, EvictsTheLeastRecentlyUsedOverBudget) {
 
     TextureCache tiny(renderer, 16);
     EXPECT_NE(tiny.Get(*a, 64, 64), nullptr) << "a picture larger than the budget is still drawn";
+}
+
+TEST_F(TextureCacheTest, APictureWithAnotherSizeLosesThatSizeBeforeAnotherPictureLosesItsOnlyOne) {
+    const std::size_t one = 64 * 64 * 4;
+    TextureCache cache(renderer, 6 * one);
+    auto a = Svg(64, 64), b = Svg(64, 64);
+    cache.Get(*a, 64, 64);  // a's only texture, the least recently used
+    cache.Get(*b, 32, 32);  // a spare size of b
+    cache.Get(*b, 64, 64);
+    cache.Get(*b, 128, 128);  // over the budget by b's 32
+    EXPECT_EQ(cache.Count(), 3u);
+    EXPECT_LE(cache.Bytes(), 6 * one);
+    cache.Get(*a, 64, 64);
+    EXPECT_EQ(cache.Made(), 4) << "a kept its texture";
+}
+
+// What a scene loaded lists: each picture is made once, at its largest size, before it is drawn; with the
+// thread on, part of them beside this one, all kept when Prepare returns.
+TEST_F(TextureCacheTest, PreparedPicturesAreDrawnWithoutBeingMadeAgain) {
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "with the thread" : "at once");
+        TextureCache cache(renderer);
+        cache.SetBackground(background);
+        auto a = Svg(32, 16), b = Svg(16, 16), c = Svg(8, 8), hidden = Svg(16, 32);
+        Pixels pixels{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)};
+        auto icon = Picture::FromPixels(pixels, "icon");
+        cache.Prepare({{a.get(), 50, 25},
+                       {a.get(), 100, 50},
+                       {b.get(), 40, 40},
+                       {c.get(), 20, 20},
+                       {icon.get(), 3, 2},
+                       {hidden.get(), 30, 60, false}},
+                      2, 4096);
+        EXPECT_EQ(cache.Made(), 5);
+        EXPECT_EQ(cache.Pending(), 0u);
+        for (auto [picture, w, h] : {std::tuple{a.get(), 200.f, 100.f},
+                                     {a.get(), 110.f, 55.f},
+                                     {b.get(), 80.f, 80.f},
+                                     {c.get(), 40.f, 40.f},
+                                     {icon.get(), 3.f, 2.f},
+                                     {hidden.get(), 60.f, 120.f}})
+            EXPECT_NE(cache.Get(*picture, w, h), nullptr);
+        EXPECT_EQ(cache.Made(), 5) << "each drawn at the size it was prepared for (times the scale)";
+        EXPECT_EQ(cache.Pending(), 0u);
+        cache.Prepare({{a.get(), 100, 50}}, 2, 4096);
+        EXPECT_EQ(cache.Made(), 5) << "a picture that has a texture is not made again";
+    }
+}
+
+TEST_F(TextureCacheTest, PreparingMakesNoSideOverTheScreensAndLeavesHiddenPicturesOutsideTheBudget) {
+    const std::size_t one = 64 * 64 * 4;
+    TextureCache cache(renderer, 2 * one);
+    auto huge = Svg(64, 64), shown = Svg(64, 64), hidden = Svg(64, 64);
+    cache.Prepare({{huge.get(), 5000, 5000}}, 1, 64);
+    EXPECT_EQ(Size(cache.Get(*huge, 64, 64)).first, 64) << "made at the screen's side, not larger";
+    cache.Prepare({{shown.get(), 64, 64}, {hidden.get(), 64, 64, false}, {huge.get(), 64, 64}}, 1, 4096);
+    EXPECT_EQ(cache.Made(), 2) << "the hidden picture would not fit beside the two shown";
 }
 
 TEST_F(TextureCacheTest, BrokenPictureIsNullAndLoggedOnce) {

@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -369,6 +371,52 @@ TEST_F(CanvasScene, ImagesAndTextsOnScreen) {
     rs.screen().SetResolution(1080, 1920);
     h.Frames(1);
     EXPECT_NEAR(rs.lastDrawList().texts[0].fontSize, 60, 1e-3f);
+}
+
+// What a scene just loaded may draw reaches the backend before its first frame, at the size it is drawn:
+// hidden panels and pictures waiting off screen too, a picture scaled to nothing not yet.
+TEST_F(CanvasScene, ALoadedScenesPicturesReachTheBackendAtTheirSizesHiddenOnesIncluded) {
+    struct Preparing : HeadlessBackend {
+        std::vector<PictureSize> prepared;
+        int scenes = 0;
+        void PreparePictures(const std::vector<PictureSize>& pictures) override {
+            prepared = pictures;
+            ++scenes;
+        }
+    } backend;
+    rs.SetBackend(&backend);
+    auto picture = [](const char* name) {
+        return Sprite::Whole(
+            Picture::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'/>", name));
+    };
+    Build([&](Runtime& rt, Transform& root) {
+        Box(rt, "Shown", root).sprite = picture("shown");
+        GameObject& panel = rt.CreateObjectWith<RectTransform>("Panel", &root);
+        panel.SetActive(false);
+        Box(rt, "Hidden", panel.transform(), {0, 0}, {200, 100}).sprite = picture("hidden");
+        Box(rt, "Above", root, {0, 1400}).sprite = picture("above");
+        Image& popped = Box(rt, "Popped", root);
+        popped.sprite = picture("popped");
+        popped.transform().SetLocalScale({0, 0, 1});
+        rt.CreateObject("Card").AddComponent<SpriteRenderer>(picture("card"));
+    });
+    EXPECT_EQ(backend.scenes, 1);
+    std::map<std::string, PictureSize> byName;
+    for (const PictureSize& p : backend.prepared) byName[p.picture->name()] = p;
+    EXPECT_EQ(byName.count("popped"), 0u);
+    struct Want {
+        const char* name;
+        float width, height;
+        bool active;
+    };
+    for (Want want : {Want{"shown", 100, 100, true}, Want{"hidden", 200, 100, false},
+                      Want{"above", 100, 100, true}, Want{"card", 64, 64, true}}) {
+        SCOPED_TRACE(want.name);
+        ASSERT_EQ(byName.count(want.name), 1u);
+        EXPECT_NEAR(byName[want.name].width, want.width, 0.01);
+        EXPECT_NEAR(byName[want.name].height, want.height, 0.01);
+        EXPECT_EQ(byName[want.name].active, want.active);
+    }
 }
 
 }  // namespace
