@@ -77,19 +77,19 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
     friend class Collider2D;
     friend class Rigidbody2D;
 
-    // Which component at an index of the object's list is a trigger handler. Keyed by the
-    // component's id, which is never reused, so a list that changed is noticed entry by entry.
-    struct HandlerEntry {
-        ObjectId component;
-        TriggerHandler2D* handler;
-    };
-    struct Slot {
+    // What delivering a report reads comes first, in one cache line.
+    struct alignas(64) Slot {
         Collider2D* collider = nullptr;
+        const GameObject* object = nullptr;  // the collider's
+        ObjectId colliderId;                 // so reports need not read the collider to name it
+        // Per index of the object's component list, the trigger handler there or null; learnt for
+        // one version of the list (0: not yet). Kept with its buffer when the slot is reused.
+        std::uint32_t handlersVersion = 0;
+        std::vector<TriggerHandler2D*> handlers;
         const Rigidbody2D* body = nullptr;  // as of the last step
         std::uint64_t serial = 0;           // order of registration
-        Shape2D shape;
         bool trigger = false;
-        std::vector<HandlerEntry> handlers;  // kept with its buffer when the slot is reused
+        Shape2D shape;
     };
     struct BodyEntry {
         const GameObject* object;
@@ -100,6 +100,8 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
     struct Report {
         Ref<Collider2D> receiver;
         Ref<Collider2D> other;
+        std::uint32_t receiverSlot;  // where each side was registered when the report was made
+        std::uint32_t otherSlot;
         IdPair pair;
         Kind kind;
     };
@@ -122,8 +124,14 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
     void Adopt();
     void Queue(Kind kind, IdPair pair);
     void Deliver();
+    void Prefetch(std::size_t report) const;
     void DeliverOne(const Report& report);
-    TriggerHandler2D* HandlerAt(std::uint32_t slot, std::size_t index, Component& component);
+    // The collider a report names: through its slot while it is still registered there, which
+    // reads neither the object table nor the collider, else through its handle.
+    Collider2D* Named(const Ref<Collider2D>& collider, std::uint32_t slot) const;
+    Report MakeReport(std::uint32_t receiver, std::uint32_t other, IdPair pair, Kind kind) const;
+    // The trigger handlers of the slot's collider's object, by index in its component list.
+    const std::vector<TriggerHandler2D*>& Handlers(std::uint32_t slot, const GameObject& object);
     void ResetSlot(std::uint32_t id);
     const Camera& View() const;
     const Screen& ViewScreen() const;
