@@ -92,6 +92,7 @@ void PhysicsSystem::ResetSlot(std::uint32_t id) {
     s.object = nullptr;
     s.colliderId = {};
     s.body = nullptr;
+    s.bodyForBodies = 0;
     s.serial = 0;
     s.shape = Shape2D();
     s.trigger = false;
@@ -107,12 +108,14 @@ void PhysicsSystem::AddBody(Rigidbody2D& body) {
         return BodyBefore(l.object, l.serial, r.object, r.serial);
     });
     bodies_.insert(at, e);
+    ++bodiesVersion_;
 }
 
 void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
     if (body.registration_.system != this) return;
     body.registration_.system = nullptr;
     std::erase_if(bodies_, [&](const BodyEntry& e) { return e.body == &body; });
+    ++bodiesVersion_;
 }
 
 const Rigidbody2D* PhysicsSystem::FindBody(const Collider2D& collider) const {
@@ -126,6 +129,16 @@ const Rigidbody2D* PhysicsSystem::FindBody(const Collider2D& collider) const {
         if (it != bodies_.end() && it->object == object) return it->body;
     }
     return nullptr;
+}
+
+const Rigidbody2D* PhysicsSystem::BodyOf(Slot& slot) const {
+    const std::uint64_t moved = slot.collider->transform().version();
+    if (slot.bodyForBodies != bodiesVersion_ || slot.bodyForTransform != moved) {
+        slot.body = FindBody(*slot.collider);
+        slot.bodyForTransform = moved;
+        slot.bodyForBodies = bodiesVersion_;
+    }
+    return slot.body;
 }
 
 void PhysicsSystem::Adopt() {
@@ -161,7 +174,7 @@ void PhysicsSystem::PhysicsStep(Runtime&) {
     for (std::uint32_t id = 0; id < slots_.size(); ++id) {
         Slot& s = slots_[id];
         if (!s.collider) continue;
-        s.body = FindBody(*s.collider);
+        s.body = BodyOf(s);
         // A collider of a body that is not simulated, or one switched off while the runtime held back
         // its callbacks (scene building), stays out; its contacts end this step.
         if ((s.body && !s.body->simulated) || !s.collider->isActiveAndEnabled()) {

@@ -87,7 +87,10 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
         std::uint32_t handlersVersion = 0;
         std::vector<TriggerHandler2D*> handlers;
         const Rigidbody2D* body = nullptr;  // as of the last step
-        std::uint64_t serial = 0;           // order of registration
+        // What `body` was found for: the collider's transform version and the bodies' version.
+        std::uint64_t bodyForTransform = 0;
+        std::uint64_t bodyForBodies = 0;
+        std::uint64_t serial = 0;  // order of registration
         bool trigger = false;
         Shape2D shape;
     };
@@ -120,6 +123,9 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
     void AddBody(Rigidbody2D& body);
     void RemoveBody(Rigidbody2D& body);
     const Rigidbody2D* FindBody(const Collider2D& collider) const;
+    // FindBody, asked again only when the collider moved (its transform or an ancestor's, a change
+    // of parent included) or a body came or went.
+    const Rigidbody2D* BodyOf(Slot& slot) const;
     // Takes in the colliders and bodies that were enabled before this system existed.
     void Adopt();
     void Queue(Kind kind, IdPair pair);
@@ -142,7 +148,8 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
     std::vector<std::uint32_t> freeSlots_;
     std::size_t colliderCount_ = 0;
     std::uint64_t nextSerial_ = 1;
-    std::vector<BodyEntry> bodies_;  // sorted by (object, serial)
+    std::vector<BodyEntry> bodies_;    // sorted by (object, serial)
+    std::uint64_t bodiesVersion_ = 1;  // changes with bodies_
     BroadPhase broad_;
     PairSet pairs_;
     std::vector<IdPair> touching_;

@@ -316,6 +316,30 @@ TEST_F(Contacts, ReportsGoToEveryEnabledHandlerOfTheObject) {
     EXPECT_EQ(second, "Tool+A Tool~A");
 }
 
+// Which body a collider belongs to is kept from step to step; a change of parent, or a body switched
+// off or added, is seen at the next step.
+TEST_F(Contacts, BodyFollowsParentsAndBodiesChangingBetweenSteps) {
+    GameObject* holder = nullptr;
+    GameObject* tool = nullptr;
+    GameObject* spot = nullptr;
+    Build([&](Runtime& rt) {
+        holder = &rt.CreateObject("Holder");
+        tool = &Tool(rt, {0, 0});
+        spot = &Spot(rt, "A", {0.2f, 0});
+    });
+    EXPECT_EQ(Step(), "Tool+A A+Tool Tool~A A~Tool");
+    spot->transform().SetParent(&tool->transform());  // now on the tool's own body
+    EXPECT_EQ(Step(), "Tool-A A-Tool");
+    spot->transform().SetParent(nullptr);
+    EXPECT_EQ(Step(), "Tool+A A+Tool Tool~A A~Tool");
+    tool->GetComponent<Rigidbody2D>()->SetEnabled(false);  // no body on either side
+    EXPECT_EQ(Step(), "Tool-A A-Tool");
+    spot->transform().SetParent(&holder->transform());
+    EXPECT_EQ(Step(), "");
+    holder->AddComponent<Rigidbody2D>();  // a body on the spot's parent
+    EXPECT_EQ(Step(), "Tool+A A+Tool Tool~A A~Tool");
+}
+
 // On its first begin, gives its object one more recorder, which hears that same report.
 class AddsRecorder : public Behaviour<AddsRecorder>, public TriggerHandler2D {
   public:
