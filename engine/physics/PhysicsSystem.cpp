@@ -183,7 +183,8 @@ void PhysicsSystem::PhysicsStep(Runtime&) {
         }
         s.trigger = s.collider->isTrigger;
         s.shape = s.collider->WorldShape();
-        broad_.Set(id, s.shape.Bounds());
+        // Two colliders without a body never touch.
+        broad_.Set(id, s.shape.Bounds(), !s.body);
     }
 
     touching_.clear();
