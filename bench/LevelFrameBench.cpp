@@ -3,8 +3,8 @@
 // toothbrush held and rubbed over one of its spots, so that its contacts, its working animation, its
 // bubbles and its sound all run. The aim is 0.5 ms a frame on one core, so the scene's own work stays
 // a small part of a phone's 16 ms. Counts the heap allocations of such a frame as well; warnings and
-// errors the scene logs on the way are printed after the run. A second case has the potion panel open
-// over the treatment, with a bottle held.
+// errors the scene logs on the way are printed after the run. Other cases have the treatment idle, or
+// a mini-game's panel open over it with a piece held.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -431,6 +431,20 @@ void BrushingFrame(benchmark::State& state) {
     state.counters["worked_share"] = double(world.workedFrames) / double(std::max(frames, 1L));
 }
 BENCHMARK(BrushingFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of the treatment with the mouth open and nothing touched. Out of line so that
+// `valgrind --tool=callgrind --toggle-collect='*IdleTreatmentFrame*'` counts exactly its instructions
+// (callgrind's "calls" gives the frames counted).
+[[gnu::noinline]] void IdleTreatmentFrame(LevelWorld& world) {
+    world.runtime.Frame(1 / 60.0f);
+}
+
+void IdleFrame(benchmark::State& state) {
+    LevelWorld world;
+    if (!Reached(state, world, world.OpenMouth())) return;
+    MeasureFrames(state, world, "IdleFrame", [&] { IdleTreatmentFrame(world); });
+}
+BENCHMARK(IdleFrame)->Unit(benchmark::kMicrosecond);
 
 // The potion panel open over the treatment, and a bottle held and waved over the table.
 void PotionPanelFrame(benchmark::State& state) {

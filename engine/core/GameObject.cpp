@@ -29,6 +29,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     c.owner_ = this;
     c.SetName(name_);
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     runtime_->OnComponentAdded(c);
     return c;
 }

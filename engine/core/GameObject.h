@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class GameObject : public Object {
     bool destroyPending() const { return destroyPending_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component joins or leaves the list, so what was learnt about the list can be
+    // kept until then. Never 0.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
 
     template <class T>
     T* GetComponent() const {
@@ -106,6 +110,7 @@ class GameObject : public Object {
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t componentsVersion_ = 1;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -140,6 +140,7 @@ GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent, 
             c->owner_ = &dst;
             copy.Map(*src.components_[i], *c);
             dst.components_.push_back(std::move(c));
+            ++dst.componentsVersion_;
         }
         for (auto& child : src.transform_->children_) clone(*child, dst.transform_);
         return dst;
@@ -617,8 +618,11 @@ void Runtime::DestroyPending() {
         for (auto& r : destroyBatch_)
             if (GameObject* g = r.get()) DestroyNow(*g);
         for (auto& r : components)
-            if (Component* c = r.get())
-                std::erase_if(c->owner_->components_, [c](auto& p) { return p.get() == c; });
+            if (Component* c = r.get()) {
+                GameObject& owner = *c->owner_;
+                std::erase_if(owner.components_, [c](auto& p) { return p.get() == c; });
+                ++owner.componentsVersion_;
+            }
         destroyBatch_.clear();
     }
 }

@@ -4,9 +4,9 @@
 
 namespace tt {
 
-void BroadPhase::Set(std::uint32_t id, const Aabb2D& bounds) {
+void BroadPhase::Set(std::uint32_t id, const Aabb2D& bounds, bool isStatic) {
     if (id >= slots.size()) slots.resize(std::size_t(id) + 1, kNone);
-    Entry e{bounds.min.y, bounds.max.y, bounds.min.x, bounds.max.x, id};
+    Entry e{bounds.min.y, bounds.max.y, bounds.min.x, bounds.max.x, id, !isStatic};
     if (slots[id] == kNone) {
         slots[id] = std::uint32_t(entries.size());
         entries.push_back(e);
@@ -60,12 +60,18 @@ std::span<const IdPair> BroadPhase::FindPairs() {
     IdPair* out = found.data();
     std::size_t capacity = found.size();
     std::size_t count = 0;
+    nextMoving.resize(n + 1);
+    nextMoving[n] = std::uint32_t(n);
+    for (std::size_t i = n; i-- > 0;) nextMoving[i] = e[i].moving ? std::uint32_t(i) : nextMoving[i + 1];
     // This loop is most of the step and the x test is a coin toss for the branch predictor, so each
     // candidate is written unconditionally and kept on overlap; ids are put in order only for the
-    // pairs kept.
+    // pairs kept. A static entry meets only the moving ones, skipping from one to the next (a row of
+    // spots side by side would otherwise meet each other in every step).
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& a = e[i];
-        for (std::size_t j = i + 1; j < n && e[j].minY <= a.maxY; ++j) {
+        const bool skips = !a.moving;
+        for (std::size_t j = skips ? nextMoving[i + 1] : i + 1; j < n && e[j].minY <= a.maxY;
+             j = skips ? nextMoving[j + 1] : j + 1) {
             const Entry& b = e[j];
             if (count == capacity) {
                 found.resize(capacity * 2);

@@ -31,14 +31,17 @@ struct IdPair {
 class BroadPhase {
   public:
     // Inserts the id, or gives it new bounds. Bounds must be finite (Shape2D bounds always are).
-    void Set(std::uint32_t id, const Aabb2D& bounds);
+    // Two static entries are never paired (spots waiting for a tool, say, which only a moving thing
+    // can touch).
+    void Set(std::uint32_t id, const Aabb2D& bounds, bool isStatic = false);
     // Forgets the id; unknown ids are ignored.
     void Remove(std::uint32_t id);
     bool Contains(std::uint32_t id) const { return id < slots.size() && slots[id] != kNone; }
     std::size_t Size() const { return entries.size() - removedCount; }
     void Clear();
 
-    // Every pair of ids whose bounds overlap (touching included), each once, sorted by (a, b).
+    // Every pair of ids whose bounds overlap (touching included) and of which at most one is static,
+    // each once, sorted by (a, b).
     // Valid until the next call to FindPairs or Clear.
     std::span<const IdPair> FindPairs();
 
@@ -52,6 +55,7 @@ class BroadPhase {
     struct Entry {
         float minY, maxY, minX, maxX;
         std::uint32_t id;  // kNone once removed, until FindPairs drops it
+        bool moving;       // false for a static entry
     };
     static bool Before(const Entry& l, const Entry& r) {
         return l.minY < r.minY || (l.minY == r.minY && l.id < r.id);
@@ -59,10 +63,11 @@ class BroadPhase {
     void Sort();
     void SortFound(std::size_t count);
 
-    std::vector<Entry> entries;         // sorted by (minY, id) as of the last FindPairs, then appended to
-    std::vector<std::uint32_t> slots;   // id -> index into entries, kNone when absent
-    std::vector<IdPair> found;          // sweep output, in position order
-    std::vector<std::uint32_t> starts;  // per first id, where its run of pairs begins
+    std::vector<Entry> entries;             // sorted by (minY, id) as of the last FindPairs, then appended to
+    std::vector<std::uint32_t> slots;       // id -> index into entries, kNone when absent
+    std::vector<std::uint32_t> nextMoving;  // per index into entries, the first moving entry from there
+    std::vector<IdPair> found;              // sweep output, in position order
+    std::vector<std::uint32_t> starts;      // per first id, where its run of pairs begins
     std::vector<IdPair> pairs;
     std::size_t appendedCount = 0;
     std::size_t removedCount = 0;

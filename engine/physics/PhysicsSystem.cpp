@@ -57,10 +57,11 @@ void PhysicsSystem::Register(Collider2D& collider) {
     }
     ResetSlot(id);
     slots_[id].collider = &collider;
+    slots_[id].object = &collider.gameObject();
+    slots_[id].colliderId = collider.id();
     slots_[id].serial = nextSerial_++;
     // Learnt now, so that the first report to a collider does not allocate in the middle of a step.
-    const auto& components = collider.gameObject().components();
-    for (std::size_t k = 0; k < components.size(); ++k) HandlerAt(id, k, *components[k]);
+    Handlers(id, collider.gameObject());
     collider.registration_.system = this;
     collider.registration_.slot = id;
     ++colliderCount_;
@@ -73,10 +74,9 @@ void PhysicsSystem::Unregister(Collider2D& collider, bool report) {
     broad_.Remove(id);
     for (const IdPair& p : pairs_.RemoveId(id)) {
         endedSinceStep_ = true;
-        Collider2D* other = slots_[p.a == id ? p.b : p.a].collider;
-        if (report && other)
-            (delivering_ ? raised_ : reports_)
-                .push_back({Ref<Collider2D>(other), Ref<Collider2D>(&collider), p, Kind::Exit});
+        const std::uint32_t other = p.a == id ? p.b : p.a;
+        if (report && slots_[other].collider)
+            (delivering_ ? raised_ : reports_).push_back(MakeReport(other, id, p, Kind::Exit));
     }
     ResetSlot(id);
     freeSlots_.push_back(id);
@@ -89,10 +89,14 @@ void PhysicsSystem::Unregister(Collider2D& collider, bool report) {
 void PhysicsSystem::ResetSlot(std::uint32_t id) {
     Slot& s = slots_[id];
     s.collider = nullptr;
+    s.object = nullptr;
+    s.colliderId = {};
     s.body = nullptr;
+    s.bodyForBodies = 0;
     s.serial = 0;
     s.shape = Shape2D();
     s.trigger = false;
+    s.handlersVersion = 0;
     s.handlers.clear();
 }
 
@@ -104,12 +108,14 @@ void PhysicsSystem::AddBody(Rigidbody2D& body) {
         return BodyBefore(l.object, l.serial, r.object, r.serial);
     });
     bodies_.insert(at, e);
+    ++bodiesVersion_;
 }
 
 void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
     if (body.registration_.system != this) return;
     body.registration_.system = nullptr;
     std::erase_if(bodies_, [&](const BodyEntry& e) { return e.body == &body; });
+    ++bodiesVersion_;
 }
 
 const Rigidbody2D* PhysicsSystem::FindBody(const Collider2D& collider) const {
@@ -123,6 +129,16 @@ const Rigidbody2D* PhysicsSystem::FindBody(const Collider2D& collider) const {
         if (it != bodies_.end() && it->object == object) return it->body;
     }
     return nullptr;
+}
+
+const Rigidbody2D* PhysicsSystem::BodyOf(Slot& slot) const {
+    const std::uint64_t moved = slot.collider->transform().version();
+    if (slot.bodyForBodies != bodiesVersion_ || slot.bodyForTransform != moved) {
+        slot.body = FindBody(*slot.collider);
+        slot.bodyForTransform = moved;
+        slot.bodyForBodies = bodiesVersion_;
+    }
+    return slot.body;
 }
 
 void PhysicsSystem::Adopt() {
@@ -158,7 +174,7 @@ void PhysicsSystem::PhysicsStep(Runtime&) {
     for (std::uint32_t id = 0; id < slots_.size(); ++id) {
         Slot& s = slots_[id];
         if (!s.collider) continue;
-        s.body = FindBody(*s.collider);
+        s.body = BodyOf(s);
         // A collider of a body that is not simulated, or one switched off while the runtime held back
         // its callbacks (scene building), stays out; its contacts end this step.
         if ((s.body && !s.body->simulated) || !s.collider->isActiveAndEnabled()) {
@@ -167,7 +183,8 @@ void PhysicsSystem::PhysicsStep(Runtime&) {
         }
         s.trigger = s.collider->isTrigger;
         s.shape = s.collider->WorldShape();
-        broad_.Set(id, s.shape.Bounds());
+        // Two colliders without a body never touch.
+        broad_.Set(id, s.shape.Bounds(), !s.body);
     }
 
     touching_.clear();
@@ -192,16 +209,29 @@ void PhysicsSystem::PhysicsStep(Runtime&) {
 }
 
 void PhysicsSystem::Queue(Kind kind, IdPair pair) {
-    Collider2D* a = slots_[pair.a].collider;
-    Collider2D* b = slots_[pair.b].collider;
-    reports_.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), pair, kind});
-    reports_.push_back({Ref<Collider2D>(b), Ref<Collider2D>(a), pair, kind});
+    reports_.push_back(MakeReport(pair.a, pair.b, pair, kind));
+    reports_.push_back(MakeReport(pair.b, pair.a, pair, kind));
+}
+
+PhysicsSystem::Report PhysicsSystem::MakeReport(std::uint32_t receiver, std::uint32_t other, IdPair pair,
+                                                Kind kind) const {
+    Report r{{}, {}, receiver, other, pair, kind};
+    r.receiver.Retarget(slots_[receiver].colliderId);
+    r.other.Retarget(slots_[other].colliderId);
+    return r;
+}
+
+Collider2D* PhysicsSystem::Named(const Ref<Collider2D>& collider, std::uint32_t slot) const {
+    const Slot& s = slots_[slot];
+    if (s.collider && s.colliderId == collider.id()) return s.collider;
+    return collider.get();
 }
 
 void PhysicsSystem::Deliver() {
     if (delivering_) return;  // the pass under way delivers what was added
     delivering_ = true;
     for (std::size_t i = 0; i < reports_.size(); ++i) {
+        Prefetch(i);
         const Report report = reports_[i];  // a copy: the list may grow under the handlers
         DeliverOne(report);
         // Ends raised by the handlers (colliders they switched off) come next, before the rest of
@@ -215,9 +245,28 @@ void PhysicsSystem::Deliver() {
     delivering_ = false;
 }
 
+void PhysicsSystem::Prefetch(std::size_t i) const {
+    // A busy step's reports reach colliders all over memory, each through a chain of reads (slot;
+    // collider, object and handler list; handlers). Starting the chains of the reports a few places
+    // ahead lets those reads overlap instead of waiting one after the other.
+    constexpr std::size_t Ahead = 4;
+    const std::size_t n = reports_.size();
+    if (i + 4 * Ahead < n) __builtin_prefetch(&slots_[reports_[i + 4 * Ahead].receiverSlot]);
+    if (i + 2 * Ahead < n) {
+        const Slot& s = slots_[reports_[i + 2 * Ahead].receiverSlot];
+        const char* object = reinterpret_cast<const char*>(s.object);
+        __builtin_prefetch(s.collider);
+        for (std::size_t at = 0; object && at < sizeof(GameObject); at += 64) __builtin_prefetch(object + at);
+        __builtin_prefetch(s.handlers.data());
+    }
+    if (i + Ahead < n)
+        for (const TriggerHandler2D* handler : slots_[reports_[i + Ahead].receiverSlot].handlers)
+            if (handler) __builtin_prefetch(handler);
+}
+
 void PhysicsSystem::DeliverOne(const Report& report) {
-    Collider2D* self = report.receiver.get();
-    Collider2D* other = report.other.get();
+    Collider2D* self = Named(report.receiver, report.receiverSlot);
+    Collider2D* other = Named(report.other, report.otherSlot);
     if (!self || !other || self->registration_.system != this || !self->isActiveAndEnabled()) return;
     // An earlier handler may have ended the contact (switched a collider off): begins and continues
     // of a pair that is over are not told.
@@ -231,7 +280,9 @@ void PhysicsSystem::DeliverOne(const Report& report) {
     // A handler may add components to the object: index, and look again each time.
     for (std::size_t k = 0; k < object.components().size(); ++k) {
         Component& c = *object.components()[k];
-        TriggerHandler2D* handler = HandlerAt(slot, k, c);
+        // A handler that switched this collider off gave its slot away: ask the rest directly.
+        TriggerHandler2D* handler =
+            slots_[slot].collider == self ? Handlers(slot, object)[k] : dynamic_cast<TriggerHandler2D*>(&c);
         if (!handler || !c.isActiveAndEnabled()) continue;
         runtime_.Guard(&c, name, [&] {
             switch (report.kind) {
@@ -246,18 +297,23 @@ void PhysicsSystem::DeliverOne(const Report& report) {
                     break;
             }
         });
-        other = report.other.get();
+        other = Named(report.other, report.otherSlot);
         if (!other) return;
     }
 }
 
-TriggerHandler2D* PhysicsSystem::HandlerAt(std::uint32_t slot, std::size_t index, Component& component) {
-    // Asking each component by a cast on every report was most of a busy step.
-    std::vector<HandlerEntry>& cache = slots_[slot].handlers;
-    if (index < cache.size() && cache[index].component == component.id()) return cache[index].handler;
-    if (index >= cache.size()) cache.resize(index + 1, HandlerEntry{{}, nullptr});
-    cache[index] = {component.id(), dynamic_cast<TriggerHandler2D*>(&component)};
-    return cache[index].handler;
+const std::vector<TriggerHandler2D*>& PhysicsSystem::Handlers(std::uint32_t slot, const GameObject& object) {
+    // Asking each component by a cast on every report was most of a busy step, and so was reading
+    // each component to tell whether the list had changed.
+    Slot& s = slots_[slot];
+    if (s.handlersVersion != object.componentsVersion()) {
+        const auto& components = object.components();
+        s.handlers.resize(components.size());
+        for (std::size_t k = 0; k < components.size(); ++k)
+            s.handlers[k] = dynamic_cast<TriggerHandler2D*>(components[k].get());
+        s.handlersVersion = object.componentsVersion();
+    }
+    return s.handlers;
 }
 
 // ---------------------------------------------------------------- point queries

@@ -77,19 +77,22 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
     friend class Collider2D;
     friend class Rigidbody2D;
 
-    // Which component at an index of the object's list is a trigger handler. Keyed by the
-    // component's id, which is never reused, so a list that changed is noticed entry by entry.
-    struct HandlerEntry {
-        ObjectId component;
-        TriggerHandler2D* handler;
-    };
-    struct Slot {
+    // What delivering a report reads comes first, in one cache line.
+    struct alignas(64) Slot {
         Collider2D* collider = nullptr;
+        const GameObject* object = nullptr;  // the collider's
+        ObjectId colliderId;                 // so reports need not read the collider to name it
+        // Per index of the object's component list, the trigger handler there or null; learnt for
+        // one version of the list (0: not yet). Kept with its buffer when the slot is reused.
+        std::uint32_t handlersVersion = 0;
+        std::vector<TriggerHandler2D*> handlers;
         const Rigidbody2D* body = nullptr;  // as of the last step
-        std::uint64_t serial = 0;           // order of registration
-        Shape2D shape;
+        // What `body` was found for: the collider's transform version and the bodies' version.
+        std::uint64_t bodyForTransform = 0;
+        std::uint64_t bodyForBodies = 0;
+        std::uint64_t serial = 0;  // order of registration
         bool trigger = false;
-        std::vector<HandlerEntry> handlers;  // kept with its buffer when the slot is reused
+        Shape2D shape;
     };
     struct BodyEntry {
         const GameObject* object;
@@ -100,6 +103,8 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
     struct Report {
         Ref<Collider2D> receiver;
         Ref<Collider2D> other;
+        std::uint32_t receiverSlot;  // where each side was registered when the report was made
+        std::uint32_t otherSlot;
         IdPair pair;
         Kind kind;
     };
@@ -118,12 +123,21 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
     void AddBody(Rigidbody2D& body);
     void RemoveBody(Rigidbody2D& body);
     const Rigidbody2D* FindBody(const Collider2D& collider) const;
+    // FindBody, asked again only when the collider moved (its transform or an ancestor's, a change
+    // of parent included) or a body came or went.
+    const Rigidbody2D* BodyOf(Slot& slot) const;
     // Takes in the colliders and bodies that were enabled before this system existed.
     void Adopt();
     void Queue(Kind kind, IdPair pair);
     void Deliver();
+    void Prefetch(std::size_t report) const;
     void DeliverOne(const Report& report);
-    TriggerHandler2D* HandlerAt(std::uint32_t slot, std::size_t index, Component& component);
+    // The collider a report names: through its slot while it is still registered there, which
+    // reads neither the object table nor the collider, else through its handle.
+    Collider2D* Named(const Ref<Collider2D>& collider, std::uint32_t slot) const;
+    Report MakeReport(std::uint32_t receiver, std::uint32_t other, IdPair pair, Kind kind) const;
+    // The trigger handlers of the slot's collider's object, by index in its component list.
+    const std::vector<TriggerHandler2D*>& Handlers(std::uint32_t slot, const GameObject& object);
     void ResetSlot(std::uint32_t id);
     const Camera& View() const;
     const Screen& ViewScreen() const;
@@ -134,7 +148,8 @@ class PhysicsSystem : public RuntimeSystem, public PointerTargetProvider {
     std::vector<std::uint32_t> freeSlots_;
     std::size_t colliderCount_ = 0;
     std::uint64_t nextSerial_ = 1;
-    std::vector<BodyEntry> bodies_;  // sorted by (object, serial)
+    std::vector<BodyEntry> bodies_;    // sorted by (object, serial)
+    std::uint64_t bodiesVersion_ = 1;  // changes with bodies_
     BroadPhase broad_;
     PairSet pairs_;
     std::vector<IdPair> touching_;

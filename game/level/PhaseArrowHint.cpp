@@ -12,6 +12,11 @@ constexpr const char* PulseSuffix = "Pulse";
 constexpr const char* StillSuffix = "Still";
 }  // namespace
 
+void PhaseArrowHint::Start() {
+    pulseState = gameObject().name() + PulseSuffix;
+    stillState = gameObject().name() + StillSuffix;
+}
+
 void PhaseArrowHint::Update() {
     Animator* animator = GetComponent<Animator>();
     if (!animator) return;
@@ -24,7 +29,7 @@ void PhaseArrowHint::Update() {
     }
     // Compared with what the animator plays, not with what was asked of it last: hiding the button
     // (a held tool hides the bar) starts the animator over in its default state.
-    const std::string state = gameObject().name() + (finished ? PulseSuffix : StillSuffix);
+    const std::string& state = finished ? pulseState : stillState;
     if (!animator->IsInState(state)) animator->Play(state, 0, 0);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 
 namespace tt {
@@ -8,8 +10,13 @@ namespace tt {
 // ("<name>Still"), whatever reset the button's animator meanwhile.
 class PhaseArrowHint : public Behaviour<PhaseArrowHint> {
   public:
+    void Start() override;
     void Update() override;
     void DeclareNames(NameCheck& names) const override;
+
+  private:
+    // Composed once: composing them each frame cost an allocation a frame.
+    std::string pulseState, stillState;
 };
 
 }  // namespace tt

@@ -13,11 +13,17 @@
 namespace tt {
 namespace {
 
+// Every third id is static: two of those are never paired.
+bool IsStatic(std::uint32_t id) {
+    return id % 3 == 0;
+}
+
 std::vector<IdPair> BruteForcePairs(const std::map<std::uint32_t, Aabb2D>& live) {
     std::vector<IdPair> out;
     for (auto i = live.begin(); i != live.end(); ++i) {
         for (auto j = std::next(i); j != live.end(); ++j) {
-            if (i->second.Overlaps(j->second)) out.push_back({i->first, j->first});
+            if (i->second.Overlaps(j->second) && !(IsStatic(i->first) && IsStatic(j->first)))
+                out.push_back({i->first, j->first});
         }
     }
     return out;
@@ -47,7 +53,7 @@ TEST(BroadPhase, FindsTheSamePairsAsBruteForce) {
             // A scene being built: many new ids at once, some reused.
             for (std::uint32_t id = 0; id < 120; id += 1 + std::uint32_t(percent(rng) % 3)) {
                 live[id] = randomBounds();
-                broad.Set(id, live[id]);
+                broad.Set(id, live[id], IsStatic(id));
             }
         }
         for (auto it = live.begin(); it != live.end();) {
@@ -64,14 +70,14 @@ TEST(BroadPhase, FindsTheSamePairsAsBruteForce) {
                 it->second.min += d;
                 it->second.max += d;
             }
-            broad.Set(it->first, it->second);
+            broad.Set(it->first, it->second, IsStatic(it->first));
             ++it;
         }
         for (int k = 0; k < 2; ++k) {
             std::uint32_t id = std::uint32_t(percent(rng) + 20);
             if (!live.contains(id)) {
                 live[id] = randomBounds();
-                broad.Set(id, live[id]);
+                broad.Set(id, live[id], IsStatic(id));
             }
         }
         // Removing an unknown id changes nothing.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/BoxCollider2D.h"
@@ -313,6 +314,63 @@ TEST_F(Contacts, ReportsGoToEveryEnabledHandlerOfTheObject) {
     });
     EXPECT_EQ(Step(), "Tool+A A+Tool Tool~A A~Tool");
     EXPECT_EQ(second, "Tool+A Tool~A");
+}
+
+// Which body a collider belongs to is kept from step to step; a change of parent, or a body switched
+// off or added, is seen at the next step.
+TEST_F(Contacts, BodyFollowsParentsAndBodiesChangingBetweenSteps) {
+    GameObject* holder = nullptr;
+    GameObject* tool = nullptr;
+    GameObject* spot = nullptr;
+    Build([&](Runtime& rt) {
+        holder = &rt.CreateObject("Holder");
+        tool = &Tool(rt, {0, 0});
+        spot = &Spot(rt, "A", {0.2f, 0});
+    });
+    EXPECT_EQ(Step(), "Tool+A A+Tool Tool~A A~Tool");
+    spot->transform().SetParent(&tool->transform());  // now on the tool's own body
+    EXPECT_EQ(Step(), "Tool-A A-Tool");
+    spot->transform().SetParent(nullptr);
+    EXPECT_EQ(Step(), "Tool+A A+Tool Tool~A A~Tool");
+    tool->GetComponent<Rigidbody2D>()->SetEnabled(false);  // no body on either side
+    EXPECT_EQ(Step(), "Tool-A A-Tool");
+    spot->transform().SetParent(&holder->transform());
+    EXPECT_EQ(Step(), "");
+    holder->AddComponent<Rigidbody2D>();  // a body on the spot's parent
+    EXPECT_EQ(Step(), "Tool+A A+Tool Tool~A A~Tool");
+}
+
+// On its first begin, gives its object one more recorder, which hears that same report.
+class AddsRecorder : public Behaviour<AddsRecorder>, public TriggerHandler2D {
+  public:
+    std::string* out = nullptr;
+    void OnTriggerEnter2D(Collider2D&) override {
+        if (out) gameObject().AddComponent<Recorder>().out = std::exchange(out, nullptr);
+    }
+};
+
+// The handlers of a collider's object are learnt once and kept; handlers added in a report or between
+// steps, and ones destroyed, are followed.
+TEST_F(Contacts, HandlersAddedAndDestroyedLaterAreFollowed) {
+    std::string added, between;
+    GameObject* tool = nullptr;
+    Build([&](Runtime& rt) {
+        tool = &Tool(rt, {0, 0});
+        tool->AddComponent<AddsRecorder>().out = &added;
+        Spot(rt, "A", {0.2f, 0});
+    });
+    EXPECT_EQ(Step(), "Tool+A A+Tool Tool~A A~Tool");
+    EXPECT_EQ(added, "Tool+A Tool~A");
+
+    tool->AddComponent<Recorder>().out = &between;
+    h.runtime.Destroy(*tool->GetComponent<Recorder>());  // the first one, writing to the shared log
+    added.clear();
+    Step();
+    between.clear();
+    added.clear();
+    EXPECT_EQ(Step(), "A~Tool");
+    EXPECT_EQ(added, "Tool~A");
+    EXPECT_EQ(between, "Tool~A");
 }
 
 // A bar 2 long and 0.1 thick, pivoting at one end (offset (1, 0)), turned 30 degrees: only its
