@@ -9,7 +9,7 @@ namespace {
 std::atomic<std::uint64_t> nextClipId{1};
 }
 
-AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples)
-    : name(std::move(name)), samples(std::move(samples)), id(nextClipId++) {}
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int rate)
+    : name(std::move(name)), samples(std::move(samples)), rate(rate), id(nextClipId++) {}
 
 }  // namespace tt

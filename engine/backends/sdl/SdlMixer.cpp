@@ -113,8 +113,8 @@ Mix_Chunk* SdlMixer::ChunkFor(const AudioClipPtr& clip) {
     DropUnusedChunks();
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::SampleRate, format_, Uint8(outputChannels_),
-                          frequency_) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->Rate(), format_, Uint8(outputChannels_), frequency_) <
+        0) {
         Log::Warning("SdlMixer: cannot convert \"" + clip->Name() + "\" to the device format (" +
                      SDL_GetError() + ")");
         return nullptr;

@@ -33,8 +33,8 @@ void WriteWav(const fs::path& file, const AudioClip& clip) {
     u32(16);
     u16(1);
     u16(1);
-    u32(AudioClip::SampleRate);
-    u32(AudioClip::SampleRate * 2);
+    u32(std::uint32_t(clip.Rate()));
+    u32(std::uint32_t(clip.Rate()) * 2);
     u16(2);
     u16(16);
     out.write("data", 4);
@@ -88,8 +88,9 @@ TEST(SoundRecipes, EverySoundNameHasAGentleClip) {
 
         const bool music = name == "Music" || name == "TreatmentMusic";
         if (music) {
-            EXPECT_GE(clip->Length(), 16.0);
-            EXPECT_LE(clip->Length(), 32.0);
+            // Long enough not to be heard repeating while a child plays.
+            EXPECT_GE(clip->Length(), 90.0);
+            EXPECT_LE(clip->Length(), 110.0);
         } else if (Loops(name)) {
             EXPECT_GE(clip->Length(), 0.5);
             EXPECT_LE(clip->Length(), 2.0);
