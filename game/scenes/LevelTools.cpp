@@ -523,7 +523,8 @@ void Drill(Tools& b) {
                                  .places = b.teeth,
                                  .count = 2,
                                  .look = hole,
-                                 .sound = "FillingSound",
+                                 // The whirr its working animation starts and stops.
+                                 .sound = AnimEvents::DrillSound,
                                  .tune = [](HoldItemOverItem& h) { h.scale = true; }})
                   .object);
 }
@@ -538,7 +539,7 @@ void Sponge(Tools& b) {
                                  .places = b.teeth,
                                  .count = 3,
                                  .look = drops,
-                                 .sound = "LiquidSuck",
+                                 .sound = "SpongeSound",
                                  .tune = [](HoldItemOverItem& h) { h.fadeout = true; }})
                   .object);
 }
