@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,22 @@ TEST(SoundRecipes, EverySoundNameHasAGentleClip) {
             EXPECT_LT(std::abs(s.back()), 600);
         }
         if (wavDir) WriteWav(fs::path(wavDir) / (name + ".wav"), *clip);
+    }
+}
+
+// No two names sound alike by accident: every recipe gives a clip of its own, so a tool that gets a
+// name of its own really sounds different.
+TEST(SoundRecipes, EveryNameSoundsDifferent) {
+    Resources resources{fs::path(TT_SOURCE_ASSETS)};
+    ClipLibrary library(&resources);
+    std::vector<std::string> names;
+    for (const auto& sound : SoundManager::Sounds()) names.emplace_back(sound.name);
+    names.emplace_back("TreatmentMusic");
+    std::map<std::vector<std::int16_t>, std::string> seen;
+    for (const std::string& name : names) {
+        auto samples = library.Get(name)->Samples();
+        auto [at, fresh] = seen.emplace(std::vector<std::int16_t>(samples.begin(), samples.end()), name);
+        EXPECT_TRUE(fresh) << name << " sounds exactly like " << at->second;
     }
 }
 
