@@ -9,10 +9,14 @@ namespace {
 std::atomic<std::uint64_t> nextClipId{1};
 }
 
-AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples)
-    : name(std::move(name)), samples(std::move(samples)), count(this->samples.size()), id(nextClipId++) {}
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int rate)
+    : name(std::move(name)),
+      samples(std::move(samples)),
+      count(this->samples.size()),
+      rate(rate),
+      id(nextClipId++) {}
 
-AudioClip::AudioClip(std::string name, std::size_t sampleCount)
-    : name(std::move(name)), count(sampleCount), id(nextClipId++) {}
+AudioClip::AudioClip(std::string name, std::size_t sampleCount, int rate)
+    : name(std::move(name)), count(sampleCount), rate(rate), id(nextClipId++) {}
 
 }  // namespace tt

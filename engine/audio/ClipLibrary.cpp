@@ -17,10 +17,10 @@ bool PlainName(std::string_view name) {
     return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-// A cached clip: a tag, the fingerprint of what it was made from, the sample count, the samples (16-bit,
-// little-endian) and a fingerprint of them.
+// A cached clip: a tag, the fingerprint of what it was made from, the sample rate, the sample count,
+// the samples (16-bit, little-endian) and a fingerprint of them.
 constexpr char CacheTag[8] = {'T', 'T', 'C', 'L', 'I', 'P', '\n', '\0'};
-constexpr std::size_t CacheHeader = sizeof CacheTag + 8 + 4;
+constexpr std::size_t CacheHeader = sizeof CacheTag + 8 + 4 + 4;
 
 std::uint64_t Fingerprint(const std::uint8_t* bytes, std::size_t size,
                           std::uint64_t h = 1469598103934665603u) {
@@ -47,6 +47,7 @@ std::uint64_t Take(const std::uint8_t* in, int bytes) {
 std::vector<std::uint8_t> Encode(const AudioClip& clip, std::uint64_t source) {
     std::vector<std::uint8_t> out(CacheTag, CacheTag + sizeof CacheTag);
     Put(out, source, 8);
+    Put(out, std::uint32_t(clip.Rate()), 4);
     Put(out, clip.SampleCount(), 4);
     for (std::int16_t sample : clip.Samples()) Put(out, std::uint16_t(sample), 2);
     Put(out, Fingerprint(out.data() + CacheHeader, out.size() - CacheHeader), 8);
@@ -58,14 +59,15 @@ AudioClipPtr Decode(const std::string& name, const std::vector<std::uint8_t>& in
     if (in.size() < CacheHeader + 8 || !std::equal(CacheTag, CacheTag + sizeof CacheTag, in.begin()) ||
         Take(in.data() + sizeof CacheTag, 8) != source)
         return nullptr;
-    std::uint64_t count = Take(in.data() + sizeof CacheTag + 8, 4);
-    if (in.size() != CacheHeader + count * 2 + 8 ||
+    const auto rate = int(Take(in.data() + sizeof CacheTag + 8, 4));
+    std::uint64_t count = Take(in.data() + sizeof CacheTag + 12, 4);
+    if (rate <= 0 || rate > AudioClip::SampleRate || in.size() != CacheHeader + count * 2 + 8 ||
         Take(in.data() + in.size() - 8, 8) != Fingerprint(in.data() + CacheHeader, std::size_t(count) * 2))
         return nullptr;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = std::int16_t(std::uint16_t(Take(in.data() + CacheHeader + i * 2, 2)));
-    return std::make_shared<const AudioClip>(name, std::move(samples));
+    return std::make_shared<const AudioClip>(name, std::move(samples), rate);
 }
 
 AudioClipPtr Silent(const std::string& name) {
@@ -111,7 +113,7 @@ AudioClipPtr ClipLibrary::Get(std::string_view name) {
     std::string key(name);
     AudioClipPtr clip = Load(key);
     if (!keepSamples && clip->SampleCount() > 0) {
-        clip = std::make_shared<const AudioClip>(clip->Name(), clip->SampleCount());
+        clip = std::make_shared<const AudioClip>(clip->Name(), clip->SampleCount(), clip->Rate());
         lengthsOnly = true;
     }
     clips.emplace(std::move(key), clip);

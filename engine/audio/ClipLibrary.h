@@ -32,8 +32,9 @@ class ClipLibrary {
     // Asks for the assets folder each time a recipe is read, so the owner may set it up later.
     explicit ClipLibrary(std::function<const Resources*()> resources);
 
-    // Raised whenever the synthesis changes what a recipe sounds like, so older cached clips are not used.
-    static constexpr std::uint32_t SynthesisVersion = 1;
+    // Raised whenever the synthesis changes what a recipe sounds like, or the cached form changes, so
+    // older cached clips are not used.
+    static constexpr std::uint32_t SynthesisVersion = 2;
 
     // Where synthesised clips are kept (null: nowhere); it must outlive the library.
     void SetCache(DataFiles* files) { cache = files; }

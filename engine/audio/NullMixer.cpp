@@ -60,7 +60,7 @@ bool NullMixer::IsPlaying(Channel channel) const {
     if (!state || !state->clip) return false;
     if (state->loop) return true;
     std::int64_t played = ToSamples(now) - state->startSample;
-    return played < std::int64_t(state->clip->SampleCount());
+    return played < ToSamples(state->clip->Length());
 }
 
 void NullMixer::SetVolume(Channel channel, float volume) {

@@ -116,6 +116,7 @@ class RecipeReader {
     double voiceSeconds = 0;  // how long the voices sound in all
     double fixedLength = 0;   // from "length" or "loop"; 0 when the voices decide
     bool wrap = false;
+    int rate = AudioClip::SampleRate;
 
   private:
     void ReadLine(std::string_view line) {
@@ -139,6 +140,7 @@ class RecipeReader {
     void ReadEvent(std::span<const std::string_view> words) {
         std::string_view head = words[0];
         if (head == "length" || head == "loop") return ReadLength(words);
+        if (head == "rate") return ReadRate(words);
         if (head == "notes") return ReadNotes();
         auto wave = WaveNamed(head);
         if (!wave) return Warn("unknown event \"", head, "\"");
@@ -165,6 +167,16 @@ class RecipeReader {
         if (!seconds || *seconds <= 0) return Warn("expected one number of seconds above 0");
         fixedLength = Clamp(*seconds, 0, SoundRecipe::MaxLength, std::string(words[0]));
         wrap = words[0] == "loop";
+    }
+
+    void ReadRate(std::span<const std::string_view> words) {
+        auto hz = words.size() == 2 ? ParseNumber(words[1]) : std::nullopt;
+        for (int allowed : {AudioClip::SampleRate, AudioClip::SampleRate / 2, AudioClip::SampleRate / 4})
+            if (hz == allowed) {
+                rate = allowed;
+                return;
+            }
+        Warn("rate must be 44100, 22050 or 11025");
     }
 
     void ReadNotes() {
@@ -413,6 +425,7 @@ SoundRecipe SoundRecipe::Parse(std::string_view soundName, std::string_view text
     if (reader.voices.empty()) reader.Warn("nothing to play");
     recipe.voices = std::move(reader.voices);
     recipe.wrap = reader.wrap;
+    recipe.rate = reader.rate;
     return recipe;
 }
 

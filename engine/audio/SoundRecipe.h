@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+
 namespace tt {
 
 // A sound as its text recipe describes it: voices placed in time and the clip's length. SoundSynth
@@ -24,6 +26,9 @@ namespace tt {
 //   length <seconds>                         the clip is exactly this long (cut or padded)
 //   loop <seconds>                           exactly this long, and sound running past the end
 //                                            is folded onto the start so the clip loops seamlessly
+//   rate <Hz>                                samples per second: 44100 (the output's), 22050 or
+//                                            11025; a lower rate costs less to synthesise and keep,
+//                                            for long music with nothing above a quarter of it
 //
 // Options, in any order, apply to every voice of their event:
 //   at <s>                  start time (0)
@@ -46,9 +51,9 @@ namespace tt {
 // out-of-range values are clamped with a warning. Everything valid still plays. Equal recipes give
 // equal voices (noise is seeded from the recipe's layout, not the clock).
 struct SoundRecipe {
-    static constexpr double MaxLength = 60.0;
-    // The most synthesis one recipe may cost: the game's longest music sounds about 200 s in all.
-    static constexpr double MaxVoiceSeconds = 600.0;
+    static constexpr double MaxLength = 120.0;
+    // The most synthesis one recipe may cost: the game's longest music sounds about 700 s in all.
+    static constexpr double MaxVoiceSeconds = 1200.0;
     static constexpr std::size_t MaxVoices = 2000;
     // Floors that keep every voice edge free of clicks.
     static constexpr double MinAttack = 0.002;
@@ -87,6 +92,8 @@ struct SoundRecipe {
     double length = 0;
     // Set by "loop": sound past the end is folded onto the start.
     bool wrap = false;
+    // Samples per second, from "rate".
+    int rate = AudioClip::SampleRate;
 
     bool operator==(const SoundRecipe&) const = default;
 

@@ -20,7 +20,6 @@ using Wave = SoundRecipe::Wave;
 using Options = SoundRecipe::Options;
 using Voice = SoundRecipe::Voice;
 
-constexpr int Rate = AudioClip::SampleRate;
 constexpr double TwoPi = 2 * std::numbers::pi;
 // Pitch, filter and envelope are recomputed every this many samples (under a millisecond), often
 // enough for any sweep or vibrato.
@@ -129,19 +128,19 @@ struct Oscillator {
     }
 };
 
-void Render(const Voice& voice, std::span<float> mix, bool wrap) {
+void Render(const Voice& voice, std::span<float> mix, bool wrap, double rate) {
     const Options& o = voice.options;
     const double attack = std::max(o.attack, SoundRecipe::MinAttack);
     const double release = std::max(o.release, SoundRecipe::MinRelease);
     const auto size = std::int64_t(mix.size());
-    const auto startSample = std::int64_t(std::llround(voice.start * Rate));
-    auto count = std::int64_t(std::ceil((voice.hold + release) * Rate));
+    const auto startSample = std::int64_t(std::llround(voice.start * rate));
+    auto count = std::int64_t(std::ceil((voice.hold + release) * rate));
     if (!wrap) count = std::min(count, size - startSample);
     if (count <= 0 || size == 0) return;
 
     const float heldLevel = EnvelopeHeld(o, attack, voice.hold);
     const auto level = [&](std::int64_t sample) {
-        double t = double(sample) / Rate;
+        double t = double(sample) / rate;
         float envelope = t < voice.hold ? EnvelopeHeld(o, attack, t)
                                         : heldLevel * float(std::max(0.0, 1 - (t - voice.hold) / release));
         return envelope * float(o.volume);
@@ -152,12 +151,12 @@ void Render(const Voice& voice, std::span<float> mix, bool wrap) {
 
     const bool pitchMoves = pitchOctaves != 0 || o.vibratoDepth > 0;
     const bool cutoffMoves = cutoffOctaves != 0;
-    const auto lowpassCoefficient = [](double cutoff) {
-        return float(1 - std::exp(-TwoPi * std::min(cutoff, Rate * 0.45) / Rate));
+    const auto lowpassCoefficient = [rate](double cutoff) {
+        return float(1 - std::exp(-TwoPi * std::min(cutoff, rate * 0.45) / rate));
     };
 
     Oscillator oscillator{voice.wave, 0, voice.seed | 1};
-    double step = voice.pitchFrom / Rate;
+    double step = voice.pitchFrom / rate;
     float coefficient = filtered ? lowpassCoefficient(o.lowpassFrom) : 1;
     float low1 = 0, low2 = 0;
     float gain = level(0);
@@ -167,12 +166,12 @@ void Render(const Voice& voice, std::span<float> mix, bool wrap) {
     // Pitch, filter and envelope move at control rate; the envelope is interpolated in between.
     for (std::int64_t block = 0; block < count && at >= 0; block += ControlBlock) {
         const auto n = std::size_t(std::min<std::int64_t>(ControlBlock, count - block));
-        const double t = double(block) / Rate;
+        const double t = double(block) / rate;
         const double held = voice.hold > 0 ? std::min(t / voice.hold, 1.0) : 1.0;
         if (pitchMoves) {
             double octaves = pitchOctaves * held;
             if (o.vibratoDepth > 0) octaves += o.vibratoDepth / 12 * std::sin(TwoPi * o.vibratoRate * t);
-            step = voice.pitchFrom * std::exp2(octaves) / Rate;
+            step = voice.pitchFrom * std::exp2(octaves) / rate;
         }
         if (cutoffMoves) coefficient = lowpassCoefficient(o.lowpassFrom * std::exp2(cutoffOctaves * held));
         auto samples = std::span(buffer).first(n);
@@ -201,14 +200,14 @@ void Render(const Voice& voice, std::span<float> mix, bool wrap) {
 // lowest over a short window, so a peak is scaled as a whole rather than flattened, then eased so it
 // falls gradually before the peak and recovers gradually after it. Quiet mixes pass untouched.
 // A loop is treated as a circle, so its seam gets the same smooth gain as everywhere else.
-void Limit(std::span<float> mix, bool wrap) {
+void Limit(std::span<float> mix, bool wrap, double rate) {
     float peak = 0;
     for (float x : mix) peak = std::max(peak, std::abs(x));
     if (peak <= LimiterCeiling) return;
 
     // The gain each sample needs, padded by the hold on both sides (around the circle for a loop).
     const std::size_t n = mix.size();
-    const auto hold = std::size_t(LimiterHold * Rate);
+    const auto hold = std::size_t(LimiterHold * rate);
     const std::size_t width = 2 * hold + 1;
     std::vector<float> needed(n + 2 * hold, 1.0f);
     for (std::size_t k = 0; k < needed.size(); ++k) {
@@ -235,8 +234,8 @@ void Limit(std::span<float> mix, bool wrap) {
 
     // Ramps: the gain may fall by `fall` and rise by `rise` per sample at most. Around a loop a ramp
     // may cross the seam; it is carried on from the other end until it meets what is already lower.
-    const auto fall = float(1 / (LimiterAttack * Rate));
-    const auto rise = float(1 / (LimiterRelease * Rate));
+    const auto fall = float(1 / (LimiterAttack * rate));
+    const auto rise = float(1 / (LimiterRelease * rate));
     for (std::size_t i = n - 1; i-- > 0;) gain[i] = std::min(gain[i], gain[i + 1] + fall);
     for (std::size_t i = n; wrap && i-- > 0;) {
         float limit = gain[(i + 1) % n] + fall;
@@ -259,14 +258,15 @@ AudioClipPtr SoundSynth::Synthesize(std::string_view name, std::string_view reci
 }
 
 AudioClipPtr SoundSynth::Synthesize(std::string_view name, const SoundRecipe& recipe) {
-    std::vector<float> mix(std::size_t(std::llround(recipe.length * Rate)));
-    for (const Voice& voice : recipe.voices) Render(voice, mix, recipe.wrap);
-    Limit(mix, recipe.wrap);
+    const double rate = recipe.rate;
+    std::vector<float> mix(std::size_t(std::llround(recipe.length * rate)));
+    for (const Voice& voice : recipe.voices) Render(voice, mix, recipe.wrap, rate);
+    Limit(mix, recipe.wrap, rate);
 
     std::vector<std::int16_t> samples(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i)
         samples[i] = std::int16_t(std::lrint(std::clamp(mix[i], -1.0f, 1.0f) * 32767));
-    return std::make_shared<const AudioClip>(std::string(name), std::move(samples));
+    return std::make_shared<const AudioClip>(std::string(name), std::move(samples), recipe.rate);
 }
 
 }  // namespace tt

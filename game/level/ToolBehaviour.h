@@ -42,6 +42,9 @@ class ToolBehaviour {
     virtual bool KeepsReleasedItemInPlace() const { return false; }
     // The item has arrived home: shows its resting look. False when it has none to show.
     virtual bool ShowRestingLook() { return false; }
+    // The press that just ended did nothing: the item touched none of its spots and set nothing going,
+    // so its glide home gets the soft drop sound. False for items that answer a drop themselves.
+    virtual bool LetGoWithoutEffect() const { return false; }
 };
 
 }  // namespace tt

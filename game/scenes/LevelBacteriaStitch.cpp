@@ -372,7 +372,7 @@ void GermKit(Tools& b) {
         b.out.outerItems.push_back(*sub.object);
         return sub;
     };
-    Built rinse = subItem("Rinse", "tool_rinse", {0, 0}, "LiquidSuck");
+    Built rinse = subItem("Rinse", "tool_rinse", {0, 0}, "RinseSound");
     Built torch = subItem("Torch", "tool_torch", {0, 112}, "ButtonClick");
     OpensItsMiniGame(*torch.hold, BacteriaPanel(b.s, *torch.hold, *rinse.hold, *kitTool.hold));
     b.Put(22, germKit);

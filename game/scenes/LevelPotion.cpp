@@ -276,7 +276,7 @@ void Potion(Tools& b) {
                                     .places = b.teeth,
                                     .count = 2,
                                     .look = film,
-                                    .sound = "LiquidSuck",
+                                    .sound = "MouthwashSound",
                                     .tune = [](HoldItemOverItem& h) { h.fadeout = true; }});
     GameObject& tool = *wash.object;
     GameObject& real = kit::Node(tool.transform(), "RealLook", {0, 0}, ItemSize);

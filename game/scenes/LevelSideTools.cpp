@@ -156,7 +156,7 @@ void SideTools(Tools& b) {
                      .lookOffset = {0, 10 - LampAboveMouth},
                      .lookSize = {460, 320},
                      .seconds = 2.0f,
-                     .sound = "ThermometerSound"});
+                     .sound = "LampSound"});
 }
 
 }  // namespace tt::levelscene

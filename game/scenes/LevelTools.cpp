@@ -73,7 +73,19 @@ ControllerPtr ToolController(const std::string& name) {
     c->AddState(idle, WithEvents(idleClip, name, "Idle").Build());
     const std::string working = name + "Working";
     ClipBuilder workingClip(working, 0.4f);
-    workingClip.Loop().Rotation("", {{0, -9.0f}, {0.2f, 9.0f}, {0.4f, -9.0f}}, KeyMode::Smooth);
+    workingClip.Loop();
+    // How a tool moves while it works, turning only (its place and size belong to the drag): the drill
+    // buzzes, the pliers tug the tooth back again and again, every other tool rocks gently.
+    if (name == "Drill") {
+        std::vector<Keyframe> buzz;
+        for (int k = 0; k <= 16; ++k) buzz.push_back({0.025f * float(k), k % 2 ? 4.0f : -4.0f});
+        workingClip.Rotation("", std::move(buzz));
+    } else if (name == "Pliers") {
+        workingClip.Rotation("", {{0, -4.0f}, {0.12f, -22.0f}, {0.2f, -16.0f}, {0.4f, -4.0f}},
+                             KeyMode::Smooth);
+    } else {
+        workingClip.Rotation("", {{0, -9.0f}, {0.2f, 9.0f}, {0.4f, -9.0f}}, KeyMode::Smooth);
+    }
     c->AddState(working, WithEvents(workingClip, name, "Working").Build());
     c->AddState("ItemBlinking", ClipBuilder("ItemBlinking", 1.2f)
                                     .GroupAlpha("", {{0, 1.0f},
@@ -531,7 +543,8 @@ void Drill(Tools& b) {
                                  .places = b.teeth,
                                  .count = 2,
                                  .look = hole,
-                                 .sound = "FillingSound",
+                                 // The whirr its working animation starts and stops.
+                                 .sound = AnimEvents::DrillSound,
                                  .tune = [](HoldItemOverItem& h) { h.scale = true; }})
                   .object);
 }
@@ -546,7 +559,7 @@ void Sponge(Tools& b) {
                                  .places = b.teeth,
                                  .count = 3,
                                  .look = drops,
-                                 .sound = "LiquidSuck",
+                                 .sound = "SpongeSound",
                                  .tune = [](HoldItemOverItem& h) { h.fadeout = true; }})
                   .object);
 }

@@ -16,7 +16,7 @@ namespace {
 using S = SoundManager;
 constexpr bool Fade = true, NoEffect = false, Yes = true, No = false;
 
-const std::array<S::Sound, 40> SoundTable{{
+const std::array<S::Sound, 44> SoundTable{{
     {"Music", &S::menuMusic, NoEffect, Yes},
     {"ButtonClick", &S::buttonClick, NoEffect, Yes},
     {"PopupArrive", &S::popupArrive, NoEffect, Yes},
@@ -57,6 +57,10 @@ const std::array<S::Sound, 40> SoundTable{{
     {"BrushSound", &S::brushSound, Fade, Yes},
     {"PliersSound", &S::pliersSound, NoEffect, Yes},
     {"GelSound", &S::gelSound, Fade, Yes},
+    {"LampSound", &S::lampSound, NoEffect, Yes},
+    {"MouthwashSound", &S::mouthwashSound, Fade, Yes},
+    {"RinseSound", &S::rinseSound, Fade, Yes},
+    {"ToolDropSound", &S::toolDropSound, NoEffect, Yes},
 }};
 
 const S::Sound* Find(std::string_view name) {

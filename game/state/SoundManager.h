@@ -33,8 +33,8 @@ class SoundManager : public Behaviour<SoundManager> {
         smallClockSound, characterSelected, cameraSound, spongeSound, glassSound, snowShowelSound,
         iceHammerSound, electroshockSound, thermometerSound, blanketSound, scissorsSound, dressingSound,
         fruitInBlenderSound, wrongFruitBlenderedSound, syrupSound, characterUnlockedSound, potionPuffSound;
-    // Tools with a sound of their own.
-    Ref<AudioSource> brushSound, pliersSound, gelSound;
+    // Tools with a sound of their own, and the soft sound of a tool let go where it does nothing.
+    Ref<AudioSource> brushSound, pliersSound, gelSound, lampSound, mouthwashSound, rinseSound, toolDropSound;
 
     // One row of the sound table: the name, the player it selects, whether StopSound fades it out
     // (otherwise stopping does nothing) and whether IsSoundPlaying knows it (otherwise false).

@@ -13,10 +13,11 @@
 namespace tt {
 
 namespace {
-constexpr std::array<std::string_view, 15> Looping{
-    "Music",       "IceMelting",   "LiquidSuck",        "CremeSound",   "LaserSound",
-    "SpraySound",  "PowderSound",  "DryerSound",        "FillingSound", "StetoscopeSound",
-    "SpongeSound", "BlanketSound", "ElectroshockSound", "BrushSound",   "GelSound",
+constexpr std::array<std::string_view, 17> Looping{
+    "Music",          "IceMelting",   "LiquidSuck",        "CremeSound",   "LaserSound",
+    "SpraySound",     "PowderSound",  "DryerSound",        "FillingSound", "StetoscopeSound",
+    "SpongeSound",    "BlanketSound", "ElectroshockSound", "BrushSound",   "GelSound",
+    "MouthwashSound", "RinseSound",
 };
 }  // namespace
 

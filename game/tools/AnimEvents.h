@@ -17,7 +17,7 @@ class AnimEvents : public Behaviour<AnimEvents> {
     static constexpr const char* LoadingScene = "Loading";
     // The drill's and the extraction's sounds, under the names of the sound table.
     static constexpr const char* DrillSound = "BlanketSound";
-    static constexpr const char* ExtractionSound = "ThermometerSound";
+    static constexpr const char* ExtractionSound = "PliersSound";
     static constexpr double ThermometerStep = 0.2;
     static constexpr int OrderInLayer = 2;
 

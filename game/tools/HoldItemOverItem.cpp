@@ -192,6 +192,7 @@ void HoldItemOverItem::PlayIdle() {
 }
 
 void HoldItemOverItem::Grab() {
+    touchedASpot_ = false;
     ItemDragScript* drag = Drag();
     if (!drag || !drag->enabled()) return;
     ShowIndicators(true, true);
@@ -247,11 +248,13 @@ void HoldItemOverItem::OnTriggerEnter2D(Collider2D& other) {
     if (gameObject().name() == RottenToothTool && IsRottenTooth(spot) &&
         std::find(lookedAtTeeth_.begin(), lookedAtTeeth_.end(), spot.id()) == lookedAtTeeth_.end()) {
         lookedAtTeeth_.push_back(spot.id());
+        touchedASpot_ = true;
         ++countth;
         if (countth == 2) Invoke(RetireCall, RetireRetrySeconds);
     }
     const int i = IndexOf(&spot);
     if (i < 0) return;
+    touchedASpot_ = true;
     spot.transform().SetAsLastSibling();
     if (itemNeedsToBeDoneBeforeThisOne && !CheckIfNeededItemIsFinishedForCurrentObject(spot)) {
         BlinkPredecessor(spot);

@@ -149,6 +149,7 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
     std::span<Ref<GameObject>> CandidateSpots() override { return allTargetItems; }
     std::span<Ref<GameObject>> CandidateMarkers() override { return allIndicatorImagesObjectHolders; }
     bool ShowRestingLook() override;
+    bool LetGoWithoutEffect() const override { return !touchedASpot_; }
 
     // ---- Lifecycle and events
     void Awake() override;
@@ -198,6 +199,8 @@ class HoldItemOverItem : public Behaviour<HoldItemOverItem>,
     // The rotten teeth the rotten-tooth tool has counted.
     std::vector<ObjectId> lookedAtTeeth_;
     bool reportedToLevel_ = false;
+    // Since the last press: the item touched one of its spots (or a rotten tooth, for the mirror).
+    bool touchedASpot_ = false;
 };
 
 }  // namespace tt

@@ -63,6 +63,13 @@ bool ItemDragScript::KeepsItemInPlace() const {
                        [](const ToolBehaviour* tool) { return tool->KeepsReleasedItemInPlace(); });
 }
 
+bool ItemDragScript::LetGoWithoutEffect() const {
+    const auto tools = gameObject().GetComponents<ToolBehaviour>();
+    return !tools.empty() && std::all_of(tools.begin(), tools.end(), [](const ToolBehaviour* tool) {
+        return tool->LetGoWithoutEffect();
+    });
+}
+
 void ItemDragScript::OnPointerDown(const PointerEventData&) {
     SoundManager::PlaySound("ButtonClick");
     if (!CarriesToolBehaviour()) return;
@@ -73,10 +80,15 @@ void ItemDragScript::OnPointerDown(const PointerEventData&) {
 }
 
 void ItemDragScript::OnPointerUp(const PointerEventData&) {
+    // Read before the lift: a tool that had already let go (its work done) is on its way home.
+    const bool carried = isHoldingItem && glm::distance(glm::vec2(transform().localPosition()),
+                                                        glm::vec2(startPosition)) >= TapDistance;
     isHoldingItem = false;
     if (!KeepsItemInPlace()) {
         if (scaleWhenGrabbed) transform().SetLocalScale(originalScale);
         returningToStartPosition = true;
+        if (carried && returnToStartPosition && LetGoWithoutEffect())
+            SoundManager::PlaySound(UselessDropSound);
     }
     if (!selectorType) return;
     const bool quick =

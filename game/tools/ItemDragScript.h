@@ -30,6 +30,8 @@ class ItemDragScript : public Behaviour<ItemDragScript, ItemDrag>,
     static constexpr float ReturnSlowdown = 1.5f;  // the glide home is this much slower than the follow
     static constexpr float ArrivalDistance = 0.2f;
     static constexpr float TapDistance = 250;  // parent units a selector tap may have moved the item
+    // Played when an item carried further than a tap from home is let go where it does nothing.
+    static constexpr const char* UselessDropSound = "ToolDropSound";
 
     float draggingSpeed = 10;
     bool isHoldingItem = false;
@@ -72,6 +74,8 @@ class ItemDragScript : public Behaviour<ItemDragScript, ItemDrag>,
     bool CarriesToolBehaviour() const;
     // A tool at work (a side tool) keeps its released item where it is.
     bool KeepsItemInPlace() const;
+    // Its tool behaviour says the press did nothing.
+    bool LetGoWithoutEffect() const;
     void Arrive(const glm::vec3& home);
     Camera& MainCamera() const;
 };

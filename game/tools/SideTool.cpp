@@ -24,6 +24,7 @@ void SideTool::Awake() {
 }
 
 void SideTool::OnPointerDown(const PointerEventData&) {
+    reachedTarget_ = false;
     if (!doingWork) SetActive(indicator, true);
 }
 
@@ -35,6 +36,7 @@ void SideTool::OnTriggerEnter2D(Collider2D& other) {
     // A tool at work is not started again: the frame its drag still follows the finger can carry it
     // off its target and the flight back onto it.
     if (doingWork || &other.gameObject() != target.get()) return;
+    reachedTarget_ = true;
     GoToPositionAndAnimate(target.get());
 }
 

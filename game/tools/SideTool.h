@@ -49,6 +49,7 @@ class SideTool : public Behaviour<SideTool>,
 
     // A released side tool stays where it is while it works.
     bool KeepsReleasedItemInPlace() const override { return doingWork; }
+    bool LetGoWithoutEffect() const override { return !reachedTarget_; }
 
     void Awake() override;
     void OnPointerDown(const PointerEventData& e) override;
@@ -70,6 +71,7 @@ class SideTool : public Behaviour<SideTool>,
         bool blocksRaycasts = true;
     };
     Look itemsLook_;
+    bool reachedTarget_ = false;  // since the last press
 };
 
 }  // namespace tt

@@ -20,7 +20,40 @@ bool deviceTaken = false;
 float ClampVolume(float v) {
     return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
 }
+
+// Frames of the silent loop a streamed clip plays under.
+constexpr int SilentFrames = 4096;
+// Samples handed to the converter at a time.
+constexpr std::size_t StreamBlock = 2048;
 }  // namespace
+
+// A clip converted as it plays, round and round: an effect on its channel replaces each buffer of the
+// silent loop with the next converted stretch. Lives as long as the effect (freed when SDL_mixer
+// removes it: on a halt, a new play, or when the device closes).
+struct SdlMixer::Stream {
+    AudioClipPtr clip;
+    SDL_AudioStream* converter = nullptr;
+    std::size_t next = 0;  // the next sample to hand to the converter
+
+    ~Stream() {
+        if (converter) SDL_FreeAudioStream(converter);
+    }
+
+    // Runs on the audio thread.
+    static void Fill(int, void* buffer, int bytes, void* data) {
+        auto& s = *static_cast<Stream*>(data);
+        const auto samples = s.clip->Samples();
+        while (SDL_AudioStreamAvailable(s.converter) < bytes) {
+            const std::size_t n = std::min(StreamBlock, samples.size() - s.next);
+            if (SDL_AudioStreamPut(s.converter, samples.data() + s.next, int(n * sizeof(std::int16_t))) != 0)
+                break;
+            s.next = (s.next + n) % samples.size();
+        }
+        const int got = std::max(0, SDL_AudioStreamGet(s.converter, buffer, bytes));
+        if (got < bytes) std::memset(static_cast<std::uint8_t*>(buffer) + got, 0, std::size_t(bytes - got));
+    }
+    static void Done(int, void* data) { delete static_cast<Stream*>(data); }
+};
 
 SdlMixer::SdlMixer(int outputChannels) {
     outputChannels = std::clamp(outputChannels, 1, 2);
@@ -47,6 +80,8 @@ SdlMixer::SdlMixer(int outputChannels) {
     format_ = format;
     outputChannels_ = channels;
     allocatedSdl_ = Mix_AllocateChannels(16);
+    silence_.assign(std::size_t(SilentFrames * channels) * SDL_AUDIO_BITSIZE(format) / 8, 0);
+    silentChunk_ = Mix_QuickLoad_RAW(silence_.data(), Uint32(silence_.size()));
     open_ = true;
     deviceTaken = true;
 }
@@ -54,9 +89,11 @@ SdlMixer::SdlMixer(int outputChannels) {
 SdlMixer::~SdlMixer() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    for (const auto& [id, state] : channels_) Mix_UnregisterAllEffects(state.sdl);
     channels_.clear();
     for (auto& [id, converted] : chunks_) Mix_FreeChunk(converted->chunk);
     chunks_.clear();
+    if (silentChunk_) Mix_FreeChunk(silentChunk_);
     Mix_CloseAudio();
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     deviceTaken = false;
@@ -83,6 +120,7 @@ Mixer::Channel SdlMixer::OpenChannel() {
     ChannelState& state = channels_[id];
     state.sdl = sdl;
     Mix_HaltChannel(sdl);
+    Mix_UnregisterAllEffects(sdl);
     ApplyVolume(state);
     return id;
 }
@@ -93,6 +131,7 @@ void SdlMixer::CloseChannel(Channel channel) {
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     Mix_HaltChannel(it->second.sdl);
+    Mix_UnregisterAllEffects(it->second.sdl);
     freeSdl_.push_back(it->second.sdl);
     channels_.erase(it);
 }
@@ -114,8 +153,8 @@ Mix_Chunk* SdlMixer::ChunkFor(const AudioClipPtr& clip) {
     DropUnusedChunks();
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::SampleRate, format_, Uint8(outputChannels_),
-                          frequency_) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->Rate(), format_, Uint8(outputChannels_), frequency_) <
+        0) {
         Log::Warning("SdlMixer: cannot convert \"" + clip->Name() + "\" to the device format (" +
                      SDL_GetError() + ")");
         return nullptr;
@@ -148,6 +187,21 @@ Mix_Chunk* SdlMixer::ChunkFor(const AudioClipPtr& clip) {
     return chunk;
 }
 
+Mix_Chunk* SdlMixer::StreamOn(int sdl, const AudioClipPtr& clip) {
+    if (!silentChunk_ || format_ != AUDIO_S16SYS) return nullptr;  // the silence is zeros of 16 bits
+    auto stream = std::make_unique<Stream>();
+    stream->clip = clip;
+    stream->converter =
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, clip->Rate(), format_, Uint8(outputChannels_), frequency_);
+    if (!stream->converter || Mix_RegisterEffect(sdl, &Stream::Fill, &Stream::Done, stream.get()) == 0) {
+        Log::Warning("SdlMixer: cannot convert \"" + clip->Name() + "\" as it plays (" + SDL_GetError() +
+                     "); it is converted whole");
+        return nullptr;
+    }
+    stream.release();  // SDL_mixer frees it through Done
+    return silentChunk_;
+}
+
 void SdlMixer::Play(Channel channel, AudioClipPtr clip, bool loop) {
     clock_.Play(channel, clip, loop);
     if (!open_) return;
@@ -155,13 +209,17 @@ void SdlMixer::Play(Channel channel, AudioClipPtr clip, bool loop) {
     if (it == channels_.end()) return;
     ChannelState& state = it->second;
     Mix_HaltChannel(state.sdl);
+    Mix_UnregisterAllEffects(state.sdl);  // the stream of a loop it played
     state.clip.reset();
     if (!clip || clip->SampleCount() == 0) return;
-    Mix_Chunk* chunk = ChunkFor(clip);
+    Mix_Chunk* chunk = loop && clip->Length() > StreamedLoopLength ? StreamOn(state.sdl, clip) : nullptr;
+    const bool streamed = chunk != nullptr;
+    if (!chunk) chunk = ChunkFor(clip);
     if (!chunk) return;
     state.clip = std::move(clip);
     ApplyVolume(state);
     if (Mix_PlayChannel(state.sdl, chunk, loop ? -1 : 0) < 0) {
+        if (streamed) Mix_UnregisterAllEffects(state.sdl);
         if (!warnedPlayFailure_) {
             warnedPlayFailure_ = true;
             Log::Warning("SdlMixer: could not play \"" + state.clip->Name() + "\" (" + Mix_GetError() + ")");
@@ -176,6 +234,7 @@ void SdlMixer::Stop(Channel channel) {
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     Mix_HaltChannel(it->second.sdl);
+    Mix_UnregisterAllEffects(it->second.sdl);
     it->second.clip.reset();
 }
 

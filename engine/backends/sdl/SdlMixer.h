@@ -13,7 +13,9 @@ namespace tt {
 
 // The mixer on a sound device, through SDL2_mixer: 44100 Hz, 16-bit, mono or stereo. Each Mixer
 // channel plays on an SDL_mixer channel of its own (more are allocated as players appear); clips are
-// converted once to the device's format and kept while some player still holds the clip.
+// converted once to the device's format and kept while some player still holds the clip. A long
+// looping clip (music) is converted as it plays instead: a whole copy in the device's format would
+// be many times the clip (17 MB for 96 s of 11 kHz music played in stereo).
 //
 // Whether a channel plays is answered on the game's clock (Advance), exactly as the headless mixer
 // answers it, never from the device: the device plays in real time, and a run on a fixed clock (a
@@ -48,6 +50,9 @@ class SdlMixer : public Mixer {
     int DeviceVolume(Channel channel) const;
     // Converted clips held now.
     int cachedClipCount() const { return int(chunks_.size()); }
+    // Looping clips longer than this are converted as they play.
+    static constexpr double StreamedLoopLength = 10;
+    struct Stream;
 
   private:
     struct ChannelState {
@@ -63,6 +68,9 @@ class SdlMixer : public Mixer {
     };
 
     Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+    // Sets the channel up to convert the clip as it plays; the silent loop to play under it, or null
+    // when that cannot be done (the clip is then converted whole).
+    Mix_Chunk* StreamOn(int sdl, const AudioClipPtr& clip);
     void DropUnusedChunks();
     void ApplyVolume(const ChannelState& state) const;
     int TakeSdlChannel();
@@ -81,6 +89,8 @@ class SdlMixer : public Mixer {
     int allocatedSdl_ = 0;
     int usedSdl_ = 0;
     std::unordered_map<std::uint64_t, std::unique_ptr<Converted>> chunks_;
+    std::vector<std::uint8_t> silence_;  // a short silent loop in the device's format
+    Mix_Chunk* silentChunk_ = nullptr;
 };
 
 }  // namespace tt

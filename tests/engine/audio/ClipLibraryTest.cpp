@@ -37,6 +37,7 @@ class ClipLibraryTest : public ::testing::Test {
         root = pattern;
         Write("sounds/ButtonClick.txt", "# a short blip\nsine C6 0.05 volume 0.6\nlength 0.2\n");
         Write("sounds/Music.txt", "notes 240 : C4 E4 G4 C5\nloop 1\n");
+        Write("sounds/Slow.txt", "rate 22050\nloop 1\nsine 330 1\n");
         // Not a recipe, in another folder: a name must not reach it.
         Write("levels/Decoy.txt", "sine 220 3\n");
     }
@@ -127,6 +128,21 @@ TEST_F(ClipLibraryTest, ACacheFolderKeepsSynthesisedClipsAndRemakesWhatItCannotT
         EXPECT_EQ(SamplesOf(*library.Get("Music")), made);
         std::ifstream in(file, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), good) << "replaced by a sound one";
+    }
+    // A clip at a rate of its own comes back at that rate.
+    std::vector<std::int16_t> slow;
+    {
+        ClipLibrary first(&resources);
+        first.SetCache(&cache);
+        slow = SamplesOf(*first.Get("Slow"));
+    }
+    {
+        ClipLibrary second(&resources);
+        second.SetCache(&cache);
+        AudioClipPtr read = second.Get("Slow");
+        EXPECT_EQ(read->Rate(), 22050);
+        EXPECT_DOUBLE_EQ(read->Length(), 1.0);
+        EXPECT_EQ(SamplesOf(*read), slow);
     }
     // Another recipe under the same name is not answered by the old clip.
     Write("sounds/Music.txt", "sine 440 0.5\n");

@@ -7,9 +7,9 @@
 namespace tt {
 namespace {
 
-AudioClipPtr Clip(const char* name, double seconds) {
+AudioClipPtr Clip(const char* name, double seconds, int rate = AudioClip::SampleRate) {
     return std::make_shared<const AudioClip>(
-        name, std::vector<std::int16_t>(std::size_t(seconds * AudioClip::SampleRate + 0.5), 0));
+        name, std::vector<std::int16_t>(std::size_t(seconds * rate + 0.5), 0), rate);
 }
 
 // Advances like the headless frame loop: whole frames of 1/60 s.
@@ -17,17 +17,20 @@ void Frames(NullMixer& mixer, int count) {
     for (int i = 0; i < count; ++i) mixer.Advance(1.0 / 60);
 }
 
-TEST(NullMixer, ClipPlaysForExactlyItsLength) {
-    NullMixer mixer;
-    auto channel = mixer.OpenChannel();
-    mixer.Play(channel, Clip("Pop", 0.5), false);
-    EXPECT_TRUE(mixer.IsPlaying(channel));
-    EXPECT_EQ(mixer.PlayingClip(channel), "Pop");
-    Frames(mixer, 29);
-    EXPECT_TRUE(mixer.IsPlaying(channel));
-    Frames(mixer, 1);
-    EXPECT_FALSE(mixer.IsPlaying(channel));
-    EXPECT_EQ(mixer.PlayingClip(channel), "");
+TEST(NullMixer, ClipPlaysForExactlyItsLengthAtAnyRate) {
+    for (int rate : {AudioClip::SampleRate, AudioClip::SampleRate / 2}) {
+        SCOPED_TRACE(rate);
+        NullMixer mixer;
+        auto channel = mixer.OpenChannel();
+        mixer.Play(channel, Clip("Pop", 0.5, rate), false);
+        EXPECT_TRUE(mixer.IsPlaying(channel));
+        EXPECT_EQ(mixer.PlayingClip(channel), "Pop");
+        Frames(mixer, 29);
+        EXPECT_TRUE(mixer.IsPlaying(channel));
+        Frames(mixer, 1);
+        EXPECT_FALSE(mixer.IsPlaying(channel));
+        EXPECT_EQ(mixer.PlayingClip(channel), "");
+    }
 }
 
 TEST(NullMixer, LoopPlaysUntilStopped) {

@@ -35,7 +35,7 @@ TEST(SoundRecipe, EventsBecomeVoicesAtTheirStartsAndRepeats) {
          4.35},
         {"sine 440 0.1; noise 0.1 at 1; length 0.5", {"0.00/0.10", "1.00/0.10"}, 0.5},
         // Starts at or past the longest clip are left out, the rest stays.
-        {"sine 440 1 at 50 repeat 5 4", {"50.00/1.00", "54.00/1.00", "58.00/1.00"}, 59.05},
+        {"sine 440 1 at 110 repeat 5 4", {"110.00/1.00", "114.00/1.00", "118.00/1.00"}, 119.05},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.recipe);
@@ -56,10 +56,10 @@ TEST(SoundRecipe, EventsPastTheSynthesisBudgetAreRefusedWhole) {
         double voiceSeconds;
     } cases[] = {
         {"sine 440 0.2\nsaw 440 60 repeat 1000 0.001 vibrato 100 12 lowpass 20->20000\nsine 660 0.2",
-         "line 2: event left out: over 600 s of voices", 2, 0.5},
+         "line 2: event left out: over 1200 s of voices", 2, 0.5},
         // Lines that fit alone, but not after the ones before them.
-        {"sine 440 60 repeat 9 1\nsine 440 60 at 10\nsine 440 1 at 20",
-         "line 2: event left out: over 600 s of voices", 10, 9 * 60.05 + 1.05},
+        {"sine 440 60 repeat 19 1\nsine 440 60 at 10\nsine 440 1 at 20",
+         "line 2: event left out: over 1200 s of voices", 20, 19 * 60.05 + 1.05},
         {"noise 0.01 repeat 1000 0.01\nnoise 0.01 repeat 1000 0.01\nnoise 0.01 repeat 1000 0.01",
          "line 3: event left out: over 2000 voices", 2000, 2000 * 0.06},
         {"notes 600 repeat 1000 0.05: C4+E4+G4 C4+E4+G4", "line 1: event left out: over 2000 voices", 0, 0},

@@ -286,7 +286,9 @@ TEST(SoundSynth, FaultyLinesWarnWithSoundAndLineAndTheRestPlays) {
         {"sine 440 0.2 repeat 3 0", "repeat needs a time above 0"},
         // Every value in range, yet a minute of voice a thousand times over: refused, not synthesised.
         {"sine 440 0.2\nsaw 440 60 repeat 1000 0.001 vibrato 100 12 lowpass 20->20000",
-         "line 2: event left out: over 600 s of voices in all"},
+         "line 2: event left out: over 1200 s of voices in all"},
+        {"rate 48000\nsine 440 0.2", "line 1: rate must be 44100, 22050 or 11025"},
+        {"sine 440 0.2; rate half", "line 1: rate must be"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.recipe);
@@ -320,13 +322,31 @@ TEST(SoundSynth, NothingToPlayGivesAnEmptyClipAndAWarning) {
 
 TEST(SoundSynth, LengthIsBoundedWhateverTheRecipeSays) {
     for (const char* recipe : {"sine 440 5000", "loop 500; sine 440 1", "sine 440 0.1 repeat 1000 1",
-                               "sine 440 0.1 at 59.99 release 10", "notes 60: C5*64 C5*64"}) {
+                               "sine 440 0.1 at 119.99 release 10", "notes 60: C5*64 C5*64"}) {
         SCOPED_TRACE(recipe);
         LogCapture capture;
         auto clip = SoundSynth::Synthesize("long", recipe);
         EXPECT_LE(clip->Length(), SoundSynth::MaxLength);
         EXPECT_GT(clip->Length(), 1.0);
         EXPECT_TRUE(capture.Contains(LogLevel::Warning, "sound \"long\"")) << capture.All();
+    }
+}
+
+// A lower rate keeps the clip's length, pitch and loudness with fewer samples.
+TEST(SoundSynth, ARateOfItsOwnKeepsLengthPitchAndLevel) {
+    for (int rate : {AudioClip::SampleRate / 2, AudioClip::SampleRate / 4}) {
+        SCOPED_TRACE(rate);
+        const std::string tone = "loop 1; sine 440 2 volume 0.4";
+        auto full = SoundSynth::Synthesize("tone", tone);
+        auto low = SoundSynth::Synthesize("tone", "rate " + std::to_string(rate) + "\n" + tone);
+        EXPECT_EQ(low->Rate(), rate);
+        EXPECT_EQ(low->SampleCount(), std::size_t(rate));
+        EXPECT_DOUBLE_EQ(low->Length(), full->Length());
+        auto w = Wave(*low);
+        int crossings = 0;
+        for (std::size_t i = 1; i < w.size(); ++i) crossings += w[i - 1] < 0 && w[i] >= 0;
+        EXPECT_NEAR(crossings, 440, 1);
+        EXPECT_NEAR(Peak(w), Peak(Wave(*full)), 0.01);
     }
 }
 

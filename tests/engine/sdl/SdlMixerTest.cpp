@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +16,10 @@
 namespace tt {
 namespace {
 
-AudioClipPtr Clip(const char* name, double seconds) {
-    std::vector<std::int16_t> samples(std::size_t(seconds * AudioClip::SampleRate + 0.5));
+AudioClipPtr Clip(const char* name, double seconds, int rate = AudioClip::SampleRate) {
+    std::vector<std::int16_t> samples(std::size_t(seconds * rate + 0.5));
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t((i % 100) * 200 - 10000);
-    return std::make_shared<const AudioClip>(name, std::move(samples));
+    return std::make_shared<const AudioClip>(name, std::move(samples), rate);
 }
 
 // Sets SDL's audio driver for one test and puts the old value back.
@@ -162,6 +165,39 @@ TEST_F(SdlMixerTest, ManyPlayersGetChannelsOfTheirOwnAndUnusedClipsAreReleased) 
         mixer.Play(c, Clip("Twice", 0.1), false);
         EXPECT_EQ(mixer.cachedClipCount(), 2);  // Music and Twice
     }
+}
+
+// Long music at a rate of its own is converted as it plays: no whole copy is kept, it sounds on the
+// device (the disk driver writes what it plays to a file) and runs until stopped.
+TEST(SdlMixerStreaming, ALongLoopIsConvertedAsItPlaysAndSounds) {
+    char pattern[] = "/tmp/tt-disk-audio-XXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    setenv("SDL_DISKAUDIOFILE", pattern, 1);
+    {
+        DriverScope driver{"disk"};
+        SdlMixer mixer;
+        if (!mixer.deviceOpen()) GTEST_SKIP() << "no disk audio driver";
+        Mixer::Channel c = mixer.OpenChannel();
+        mixer.Play(c, Clip("Music", SdlMixer::StreamedLoopLength + 2, AudioClip::SampleRate / 4), true);
+        EXPECT_EQ(mixer.cachedClipCount(), 0) << "no whole copy";
+        SDL_Delay(300);
+        EXPECT_TRUE(mixer.IsPlaying(c));
+        mixer.Stop(c);
+        EXPECT_FALSE(mixer.IsPlaying(c));
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::vector<char> written;
+    if (FILE* f = fopen(pattern, "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
+            written.insert(written.end(), buffer, buffer + n);
+        fclose(f);
+    }
+    remove(pattern);
+    EXPECT_GT(std::count_if(written.begin(), written.end(), [](char b) { return b != 0; }), 1000)
+        << written.size() << " bytes written, all silent";
 }
 
 TEST(SdlMixerWithoutDevice, BehavesLikeTheHeadlessMixerAfterOneWarning) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "engine/fx/ParticleSystem.h"
 #include "engine/input/ScriptedPointer.h"
@@ -19,6 +22,7 @@
 #include "game/tools/HoldItemOverItem.h"
 #include "game/tools/IdleHint.h"
 #include "game/tools/ItemDragScript.h"
+#include "game/tools/SideTool.h"
 
 namespace tt {
 namespace {
@@ -282,6 +286,61 @@ TEST_F(LevelSceneTest, TheNextPhaseButtonPulsesAgainAfterTheMirrorIsCarriedOverT
     Frames(2);
     EXPECT_TRUE(level.nextPhaseButton->activeInHierarchy());
     EXPECT_TRUE(arrow.IsInState("NextPhaseButtonPulse")) << arrow.GetCurrentStateName();
+    EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
+}
+
+// Every tool a patient brings out that sounds while it works has a sound of its own: no two share one.
+// The torch only opens its game, with the buttons' click; the kits, the mirror and the needle open
+// something that has its own sounds, and play none themselves.
+TEST_F(LevelSceneTest, EveryToolHasASoundOfItsOwn) {
+    std::map<std::string, std::set<std::string>> toolsBySound;
+    for (int patient = 0; patient < 8; ++patient) {
+        OpenLevel(patient, true);
+        for (const HoldItemOverItem* tool : rt().FindObjectsOfType<HoldItemOverItem>(true))
+            toolsBySound[tool->soundName].insert(tool->gameObject().name());
+        for (const SideTool* tool : rt().FindObjectsOfType<SideTool>(true))
+            toolsBySound[tool->soundName].insert(tool->gameObject().name());
+    }
+    toolsBySound.erase("ButtonClick");
+    toolsBySound.erase("");
+    ASSERT_GE(toolsBySound.size(), 15u) << "the tools were found";
+    for (const auto& [sound, tools] : toolsBySound) {
+        EXPECT_EQ(tools.size(), 1u) << sound << " is shared by " << testing::PrintToString(tools);
+    }
+}
+
+// A tool carried off and let go where it does nothing glides home with the soft drop sound; one that
+// worked a spot on the way, and one only tapped in its place, glide home without it.
+TEST_F(LevelSceneTest, OnlyADropThatDidNothingPlaysTheDropSound) {
+    LevelManager& level = OpenLevel(0, true);
+    GameObject& brush = level.allItems.at(0).Require();
+    const ItemDragScript& drag = *brush.GetComponent<ItemDragScript>();
+    const glm::vec2 home = OnScreen(brush);
+    const glm::vec2 spot = OnScreen(brush.GetComponent<HoldItemOverItem>()->targetItems.at(0).Require());
+    auto drops = [&] { return systems.audio->ownMixer().PlayCount(ItemDragScript::UselessDropSound); };
+    // Carries the brush along the points, a few frames each, lets go and waits until it is home.
+    auto carry = [&](std::initializer_list<glm::vec2> path) {
+        pointer->Press(home);
+        Frames(1);
+        for (glm::vec2 at : path) {
+            pointer->MoveTo(at);
+            Frames(20);
+        }
+        pointer->Release();
+        for (int frame = 0; frame < 60 * 5 && (drag.isHoldingItem || drag.returningToStartPosition); ++frame)
+            Frames(1);
+        ASSERT_FALSE(drag.returningToStartPosition) << "the brush is home";
+    };
+    // Beside the face, level with the teeth: nothing of the brush's there.
+    const glm::vec2 aside{home.x - 420, spot.y};
+    carry({aside});
+    EXPECT_EQ(drops(), 1) << "dropped where it does nothing";
+    carry({spot, spot + glm::vec2(30, 20), spot + glm::vec2(60, 40), aside});
+    EXPECT_EQ(drops(), 1) << "it scrubbed a spot on the way";
+    carry({home + glm::vec2(4, 4)});
+    EXPECT_EQ(drops(), 1) << "only tapped where it stands";
+    carry({aside});
+    EXPECT_EQ(drops(), 2) << "each useless drop sounds";
     EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();
 }
 

@@ -8,6 +8,7 @@
 #include "game/menus/MenuWorld.h"
 #include "game/minigames/taping/TapingItem.h"
 #include "game/state/SoundManager.h"
+#include "game/tools/AnimEvents.h"
 #include "game/tools/HoldItemOverItem.h"
 
 namespace tt {
@@ -76,10 +77,10 @@ TEST_F(ToolClipEventsTest, TheDrillWhirrsWhileHeldOverItsSpotAndStopsWhenLetGoTh
 
     GameObject& pliers = Tool(level, Pliers);
     GameObject& tooth = pliers.GetComponent<HoldItemOverItem>()->targetItems.at(0).Require();
-    EXPECT_EQ(Played("ThermometerSound"), 0);
+    EXPECT_EQ(Played(AnimEvents::ExtractionSound), 0);
     PressAndCarry(pliers, tooth);
     Seconds(0.5);
-    EXPECT_GE(Played("ThermometerSound"), 1) << "the pull pops";
+    EXPECT_GE(Played(AnimEvents::ExtractionSound), 1) << "the pull pops";
     pointer->Release();
     Frames(2);
     EXPECT_FALSE(h->log.Contains(LogLevel::Error, "")) << h->Log();

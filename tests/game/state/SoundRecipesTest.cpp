@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@ void WriteWav(const fs::path& file, const AudioClip& clip) {
     u32(16);
     u16(1);
     u16(1);
-    u32(AudioClip::SampleRate);
-    u32(AudioClip::SampleRate * 2);
+    u32(std::uint32_t(clip.Rate()));
+    u32(std::uint32_t(clip.Rate()) * 2);
     u16(2);
     u16(16);
     out.write("data", 4);
@@ -88,8 +89,9 @@ TEST(SoundRecipes, EverySoundNameHasAGentleClip) {
 
         const bool music = name == "Music" || name == "TreatmentMusic";
         if (music) {
-            EXPECT_GE(clip->Length(), 16.0);
-            EXPECT_LE(clip->Length(), 32.0);
+            // Long enough not to be heard repeating while a child plays.
+            EXPECT_GE(clip->Length(), 90.0);
+            EXPECT_LE(clip->Length(), 110.0);
         } else if (Loops(name)) {
             EXPECT_GE(clip->Length(), 0.5);
             EXPECT_LE(clip->Length(), 2.0);
@@ -109,6 +111,22 @@ TEST(SoundRecipes, EverySoundNameHasAGentleClip) {
             EXPECT_LT(std::abs(s.back()), 600);
         }
         if (wavDir) WriteWav(fs::path(wavDir) / (name + ".wav"), *clip);
+    }
+}
+
+// No two names sound alike by accident: every recipe gives a clip of its own, so a tool that gets a
+// name of its own really sounds different.
+TEST(SoundRecipes, EveryNameSoundsDifferent) {
+    Resources resources{fs::path(TT_SOURCE_ASSETS)};
+    ClipLibrary library(&resources);
+    std::vector<std::string> names;
+    for (const auto& sound : SoundManager::Sounds()) names.emplace_back(sound.name);
+    names.emplace_back("TreatmentMusic");
+    std::map<std::vector<std::int16_t>, std::string> seen;
+    for (const std::string& name : names) {
+        auto samples = library.Get(name)->Samples();
+        auto [at, fresh] = seen.emplace(std::vector<std::int16_t>(samples.begin(), samples.end()), name);
+        EXPECT_TRUE(fresh) << name << " sounds exactly like " << at->second;
     }
 }
 
