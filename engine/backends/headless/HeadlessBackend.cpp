@@ -1,6 +1,7 @@
 #include "engine/backends/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tt {
@@ -24,7 +25,13 @@ std::optional<Pixels> HeadlessBackend::DrawOffscreen(const DrawList& list) {
     Pixels out;
     out.width = std::max(list.screenWidth, 1);
     out.height = std::max(list.screenHeight, 1);
-    std::vector<glm::vec4> canvas(std::size_t(out.width) * std::size_t(out.height), list.clearColor);
+    // Blended in place, a byte a channel as the window's renderer does: a float canvas would hold four
+    // times the picture while it is drawn.
+    auto byte = [](float c) { return std::uint8_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+    const std::array<std::uint8_t, 4> clear{byte(list.clearColor.r), byte(list.clearColor.g),
+                                            byte(list.clearColor.b), byte(list.clearColor.a)};
+    out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+    for (std::size_t i = 0; i < out.rgba.size(); i += 4) std::copy(clear.begin(), clear.end(), &out.rgba[i]);
     for (const DrawItem& item : list.items) {
         if (item.kind != DrawItem::Kind::Quad) continue;
         const DrawQuad& q = item.quad;
@@ -66,17 +73,14 @@ std::optional<Pixels> HeadlessBackend::DrawOffscreen(const DrawList& list) {
                     colour *= glm::vec4(t[0], t[1], t[2], t[3]) / 255.0f;
                 }
                 // Rows are kept top to bottom.
-                glm::vec4& dst =
-                    canvas[std::size_t(out.height - 1 - y) * std::size_t(out.width) + std::size_t(x)];
+                std::uint8_t* dst =
+                    &out.rgba[(std::size_t(out.height - 1 - y) * std::size_t(out.width) + std::size_t(x)) *
+                              4];
                 const float a = std::clamp(colour.a, 0.0f, 1.0f);
-                dst = glm::vec4(glm::vec3(colour) * a + glm::vec3(dst) * (1 - a), a + dst.a * (1 - a));
+                for (int c = 0; c < 3; ++c) dst[c] = byte(colour[c] * a + float(dst[c]) / 255 * (1 - a));
+                dst[3] = byte(a + float(dst[3]) / 255 * (1 - a));
             }
     }
-    out.rgba.resize(canvas.size() * 4);
-    for (std::size_t i = 0; i < canvas.size(); ++i)
-        for (int c = 0; c < 4; ++c)
-            out.rgba[i * 4 + std::size_t(c)] =
-                std::uint8_t(std::lround(std::clamp(canvas[i][c], 0.0f, 1.0f) * 255));
     return out;
 }
 
