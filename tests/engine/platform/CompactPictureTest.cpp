@@ -13,10 +13,15 @@ Pixels Make(int w, int h, const std::function<std::array<std::uint8_t, 3>(int, i
     Pixels p;
     p.width = w;
     p.height = h;
+    p.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+    std::size_t i = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < w; ++x, i += 4) {
             auto c = colour(x, y);
-            p.rgba.insert(p.rgba.end(), {c[0], c[1], c[2], 255});
+            p.rgba[i] = c[0];
+            p.rgba[i + 1] = c[1];
+            p.rgba[i + 2] = c[2];
+            p.rgba[i + 3] = 255;
         }
     return p;
 }
